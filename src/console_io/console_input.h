@@ -1,0 +1,24 @@
+// Console input records: fetching blocks of standard input into the unit's
+// record buffer, delivering them a byte at a time, dropping the rest of a
+// record at the end of a statement, and ending a shared console's open
+// output line before the program waits for a reply.
+#pragma once
+
+#include "console_io/console_layer.h"
+
+constexpr char ctrlZ = 26;
+
+// The next input byte of the unit, refilling the buffer when it is used up.
+char nextRecordChar(ConsoleLayer& io, Unit& unit);
+
+// Reads the next block of standard input into the buffer and returns its
+// first byte.  Raises F6501 at end of input, F6500 when the read fails and
+// F6407 when a terminal line does not fit the buffer.
+char refillRecordBuffer(ConsoleLayer& io, Unit& unit);
+
+// Positions the unit at the start of the next record and clears its
+// output-line state.
+void finishInputRecord(ConsoleLayer& io, Unit& unit);
+
+// The line step taken once when an input statement starts executing.
+void beginConsoleInput(ConsoleLayer& io, Unit& unit);

@@ -1,0 +1,16 @@
+// The console layer's write primitive.
+#include "console_io/console_write.h"
+
+WriteOutcome consoleWrite(Host& host, int descriptor, const char* bytes, int32_t count) {
+  WriteOutcome total;
+  while (total.written < count) {
+    WriteOutcome step = host.writeBytes(descriptor, bytes + total.written, count - total.written);
+    if (step.written > 0)
+      total.written += step.written;
+    if (step.error != HostError::none || step.written <= 0) {
+      total.error = step.error == HostError::none ? HostError::other : step.error;
+      break;
+    }
+  }
+  return total;
+}

@@ -1,0 +1,282 @@
+// List-directed input values.
+#include "console_io/list_input.h"
+
+#include <cstring>
+
+#include "console_io/console_input.h"
+#include "runtime/runtime_error.h"
+
+namespace {
+
+int32_t digitValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'A' && c <= 'Z')
+    return c - 'A' + 10;
+  if (c >= 'a' && c <= 'z')
+    return c - 'a' + 10;
+  return -1;
+}
+
+IntegerParse failed(IntegerParseStatus status) { return {status, 0}; }
+
+// The digits after "radix#": any radix but 10 fills all 32 bits unsigned,
+// so 16#FFFFFFFF reads as -1.
+IntegerParse parseRadixPart(const char* text, int64_t radix, bool negative) {
+  const int64_t limit = radix == 10 ? 2147483647LL : 4294967295LL;
+  int64_t value = 0;
+  for (; *text != '\0'; ++text) {
+    if (*text == '#')
+      return failed(IntegerParseStatus::multipleRadix);
+    int32_t digit = digitValue(*text);
+    if (digit < 0 || digit >= radix)
+      return failed(IntegerParseStatus::invalid);
+    value = value * radix + digit;
+    if (value > limit)
+      return failed(IntegerParseStatus::overflow);
+  }
+  uint32_t bits = static_cast<uint32_t>(value);
+  if (negative)
+    bits = 0u - bits;
+  return {IntegerParseStatus::ok, static_cast<int32_t>(bits)};
+}
+
+class ValueScanner {
+ public:
+  ValueScanner(ConsoleLayer& io, Unit& unit, ListInputState& state)
+      : io_(io), unit_(unit), st_(state) {}
+
+  void scan(StatementItem& item);
+
+ private:
+  bool dispatchPlain(char c);
+  void storeQuoted(char c, StatementItem& item);
+  void appendValueChar(char c);
+  void assign(StatementItem& item);
+  void startRepeat();
+  int32_t convertValue();
+
+  ConsoleLayer& io_;
+  Unit& unit_;
+  ListInputState& st_;
+};
+
+char* elementBytes(StatementItem& item) {
+  return item.type == ItemType::text ? item.text : reinterpret_cast<char*>(item.integer);
+}
+
+int32_t elementLength(const StatementItem& item) {
+  return item.type == ItemType::text ? item.length : 4;
+}
+
+void ValueScanner::scan(StatementItem& item) {
+  if (st_.repeatLeft > 0) {
+    --st_.repeatLeft;
+    assign(item);
+    return;
+  }
+  st_.valueMetLineEnd = false;
+  st_.valueCut = false;
+  st_.valueLength = 0;
+  st_.valueKind = ValueKind::plain;
+  for (;;) {
+    char c = nextRecordChar(io_, unit_);
+    if (c == '\r' || c == '\n') {
+      --unit_.position;
+      finishInputRecord(io_, unit_);
+      if (st_.valueKind == ValueKind::quoted) {
+        // The value goes on in the next record, whose first byte is dropped.
+        nextRecordChar(io_, unit_);
+        continue;
+      }
+      c = ' ';
+      if (st_.valueLength > 0)
+        st_.valueMetLineEnd = true;
+    }
+    if (st_.valueKind == ValueKind::quoted) {
+      if (c == st_.quoteChar) {
+        char d = nextRecordChar(io_, unit_);
+        if (d != st_.quoteChar) {
+          if (d == '\n')
+            --unit_.position;
+          st_.lastSeparator = d;
+          break;
+        }
+      }
+      storeQuoted(c, item);
+      continue;
+    }
+    if (dispatchPlain(c))
+      break;
+  }
+  assign(item);
+}
+
+// Handles one byte of an unquoted value; returns true when the value ends.
+bool ValueScanner::dispatchPlain(char c) {
+  bool parenthesised = st_.valueKind == ValueKind::parenthesised;
+  if (c == ' ' || c == '\t') {
+    if ((st_.valueLength == 0 && st_.repeatLeft == 0) || parenthesised)
+      return false;
+    st_.lastSeparator = ' ';
+    return true;
+  }
+  if (c == '(' && st_.valueLength == 0) {
+    st_.valueKind = ValueKind::parenthesised;
+    return false;
+  }
+  if (c == ')' && parenthesised) {
+    st_.lastSeparator = ' ';
+    return true;
+  }
+  if ((c == '\'' || c == '"') && st_.valueLength == 0) {
+    st_.valueKind = ValueKind::quoted;
+    st_.quoteChar = c;
+    return false;
+  }
+  if (c == '*') {
+    startRepeat();
+    return false;
+  }
+  if (c == ',') {
+    if (st_.valueLength == 0 && st_.lastSeparator == ' ' && st_.repeatLeft == 0) {
+      st_.lastSeparator = ',';  // joins the blanks or line end before it
+      return false;
+    }
+    if (!parenthesised) {
+      st_.lastSeparator = ',';
+      return true;
+    }
+  }
+  if (c == '/') {
+    st_.lastSeparator = '/';
+    return true;
+  }
+  appendValueChar(c);
+  return false;
+}
+
+void ValueScanner::startRepeat() {
+  if (st_.repeatLeft > 0)
+    raiseRuntimeError(io_, multipleRepeatField, io_.currentKind);
+  int32_t count = convertValue();
+  if (count < 1)
+    raiseRuntimeError(io_, positiveIntegerExpected, io_.currentKind);
+  st_.repeatLeft = count - 1;
+  st_.valueLength = 0;
+  st_.valueCut = false;
+}
+
+int32_t ValueScanner::convertValue() {
+  // A value too long for the buffer cannot be a 32-bit integer.
+  if (st_.valueCut)
+    raiseRuntimeError(io_, integerOverflowOnInput, io_.currentKind);
+  st_.valueText[st_.valueLength] = '\0';
+  return convertInteger(io_, st_.valueText);
+}
+
+// The value buffer keeps one byte for the terminator of an integer
+// conversion; characters past it are dropped and the value marked cut.
+void ValueScanner::appendValueChar(char c) {
+  if (st_.valueLength < valueTextSize - 1)
+    st_.valueText[st_.valueLength++] = c;
+  else
+    st_.valueCut = true;
+}
+
+void ValueScanner::storeQuoted(char c, StatementItem& item) {
+  if (st_.valueLength >= elementLength(item))
+    return;
+  elementBytes(item)[st_.valueLength] = c;
+  // Kept in the value buffer as well, so elements covered by a repeat
+  // count receive the same characters.
+  if (st_.valueLength < valueTextSize - 1)
+    st_.valueText[st_.valueLength] = c;
+  else
+    st_.valueCut = true;
+  ++st_.valueLength;
+}
+
+void ValueScanner::assign(StatementItem& item) {
+  if (st_.valueLength == 0)
+    return;  // a null value leaves the element as it was
+  if (item.type == ItemType::int32) {
+    if (st_.valueKind != ValueKind::plain)
+      raiseRuntimeError(io_, invalidNumberInInput, io_.currentKind);
+    *item.integer = convertValue();
+    return;
+  }
+  int32_t n = item.length;
+  int32_t kept = st_.valueLength < valueTextSize - 1 ? st_.valueLength : valueTextSize - 1;
+  int32_t copied = kept < n ? kept : n;
+  std::memcpy(item.text, st_.valueText, static_cast<size_t>(copied));
+  if (st_.valueLength < n)
+    std::memset(item.text + st_.valueLength, ' ', static_cast<size_t>(n - st_.valueLength));
+}
+
+}  // namespace
+
+IntegerParse parseInteger(const char* text) {
+  if (std::strcmp(text, "-2147483648") == 0)
+    return {IntegerParseStatus::ok, -2147483647 - 1};
+  bool negative = false;
+  if (*text == '+' || *text == '-') {
+    negative = *text == '-';
+    ++text;
+  }
+  int64_t value = 0;
+  for (; *text != '\0' && *text != ctrlZ; ++text) {
+    char c = *text;
+    if (c == '#') {
+      int64_t radix = value == 0 ? 16 : value;
+      if (radix == 1 || radix > 36)
+        return failed(IntegerParseStatus::illegalRadix);
+      return parseRadixPart(text + 1, radix, negative);
+    }
+    if (c < '0' || c > '9')
+      return failed(IntegerParseStatus::invalid);
+    if (value > 214748364)
+      return failed(IntegerParseStatus::overflow);
+    value = value * 10 + (c - '0');
+    if (value > 2147483647)
+      return failed(IntegerParseStatus::overflow);
+  }
+  int32_t result = static_cast<int32_t>(value);
+  return {IntegerParseStatus::ok, negative ? -result : result};
+}
+
+int32_t convertInteger(ConsoleLayer& io, const char* text) {
+  IntegerParse parsed = parseInteger(text);
+  switch (parsed.status) {
+    case IntegerParseStatus::ok:
+      return parsed.value;
+    case IntegerParseStatus::overflow:
+      raiseRuntimeError(io, integerOverflowOnInput, io.currentKind);
+    case IntegerParseStatus::multipleRadix:
+      raiseRuntimeError(io, multipleRadixSpecifiers, io.currentKind);
+    case IntegerParseStatus::illegalRadix:
+      raiseRuntimeError(io, illegalRadixSpecifier, io.currentKind);
+    case IntegerParseStatus::invalid:
+      break;
+  }
+  raiseRuntimeError(io, invalidInteger, io.currentKind);
+}
+
+void executeListRead(ConsoleLayer& io, Unit& unit, IoStatement& s, StatementItem* items,
+                     bool starting, bool endOfStatement) {
+  ListInputState& state = s.input;
+  if (starting) {
+    state.lastSeparator = ',';
+    state.repeatLeft = 0;
+    state.valueMetLineEnd = false;
+  }
+  ValueScanner scanner(io, unit, state);
+  for (; s.itemsRead < s.itemCount; ++s.itemsRead) {
+    // After a slash the remaining elements keep their values.
+    if (state.lastSeparator == '/' && state.repeatLeft == 0)
+      continue;
+    scanner.scan(items[s.itemsRead]);
+  }
+  if (endOfStatement && !state.valueMetLineEnd)
+    finishInputRecord(io, unit);
+}

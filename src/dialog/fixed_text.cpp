@@ -1,0 +1,44 @@
+// Operations on fixed-length text values.
+#include "dialog/fixed_text.h"
+
+#include <cstring>
+
+int32_t trimmedLength(FixedText text) {
+  int32_t n = text.length > 0 ? text.length : 0;
+  while (n > 0 && text.characters[n - 1] == ' ')
+    --n;
+  return n;
+}
+
+void assignText(TextPiece target, TextPiece source) {
+  int32_t n = target.length();
+  if (n == 0)
+    return;
+  int32_t m = source.length();
+  int32_t copied = m < n ? m : n;
+  // memmove keeps an overlapping copy correct.
+  std::memmove(target.start(), source.start(), static_cast<size_t>(copied));
+  std::memset(target.start() + copied, ' ', static_cast<size_t>(n - copied));
+}
+
+void concatText(ScratchMemory& memory, TextPiece target, std::initializer_list<TextPiece> pieces) {
+  int32_t n = target.length();
+  if (n == 0)
+    return;
+  char* buffer = memory.obtainScratch(n);
+  int32_t filled = 0;
+  for (const TextPiece& piece : pieces) {
+    int32_t k = piece.length();
+    int32_t room = n - filled;
+    if (room <= k) {
+      std::memcpy(buffer + filled, piece.start(), static_cast<size_t>(room));
+      filled = n;
+      break;
+    }
+    std::memcpy(buffer + filled, piece.start(), static_cast<size_t>(k));
+    filled += k;
+  }
+  std::memset(buffer + filled, ' ', static_cast<size_t>(n - filled));
+  std::memcpy(target.start(), buffer, static_cast<size_t>(n));
+  memory.releaseScratch(buffer);
+}

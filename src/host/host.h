@@ -1,0 +1,99 @@
+// The one interface between the program and the operating system.
+//
+// Everything the program needs from the platform (device kinds, raw reads
+// and writes on the standard descriptors, memory, the environment, starting
+// a program and waiting for it, ending the process) is reached through
+// `Host`.  The POSIX implementation lives in host_posix.cpp; tests use an
+// in-memory fake so the whole dialog can run inside the test process.
+// Nothing platform-specific is visible above this header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The standard descriptors the console layer talks to.
+constexpr int standardInput = 0;
+constexpr int standardOutput = 1;
+constexpr int standardError = 2;
+
+// Why a platform request failed, in the terms the run-time cares about.
+// The names follow the classic error names the command search reasons with.
+enum class HostError {
+  none,
+  notFound,          // ENOENT
+  accessDenied,      // EACCES
+  argumentsTooLong,  // E2BIG
+  notEnoughMemory,   // ENOMEM
+  notExecutable,     // ENOEXEC
+  invalidArgument,   // EINVAL
+  noSpace,           // the device is full
+  other,
+};
+
+// The outcome of one write request: how many bytes went out, and when
+// fewer than asked, why.
+struct WriteOutcome {
+  int32_t written = 0;
+  HostError error = HostError::none;
+};
+
+// The outcome of starting a program and waiting for it.
+struct ProgramOutcome {
+  bool started = false;
+  int32_t exitStatus = 0;           // meaningful when started
+  HostError error = HostError::none;  // meaningful when not started
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // True when the descriptor is a character device (a terminal).
+  virtual bool isCharacterDevice(int descriptor) = 0;
+
+  // Reads up to `count` raw bytes.  Returns the count read, 0 at end of
+  // input (a broken pipe counts as end of input), or -1 when the read fails.
+  // Interrupted calls are retried.
+  virtual int32_t readBytes(int descriptor, char* buffer, int32_t count) = 0;
+
+  // One raw write of up to `count` bytes, untranslated.  Interrupted calls
+  // are retried; a short write is reported as it is (the caller loops).
+  virtual WriteOutcome writeBytes(int descriptor, const char* bytes, int32_t count) = 0;
+
+  // The process heap.  `allocate` returns nullptr when memory cannot be had.
+  virtual void* allocate(size_t size) = 0;
+  virtual void release(void* block) = 0;
+
+  // The environment the process started with, as "NAME=value" strings ending
+  // with nullptr, or nullptr when it cannot be had.
+  virtual const char* const* environmentStrings() = 0;
+
+  // The command-line arguments, ending with nullptr, or nullptr when they
+  // cannot be had.
+  virtual const char* const* argumentStrings() = 0;
+
+  // The platform's version word (bit 31 marks the older family of one
+  // platform; 0 on POSIX).
+  virtual uint32_t versionWord() = 0;
+
+  // Process-level set-up that must happen before anything is written
+  // (on POSIX: a write to a closed pipe must not kill the process).
+  virtual void prepareProcess() = 0;
+
+  // Existence test of a path: HostError::none when it exists (a directory
+  // counts), otherwise the reason.
+  virtual HostError testPath(const char* path) = 0;
+
+  // Starts the program file `path` with the argument vector `arguments`
+  // (ending with nullptr) and the joined `commandLine`, sharing the standard
+  // descriptors, environment and working directory, and waits for it.
+  virtual ProgramOutcome startAndWait(const char* path, const char* const* arguments,
+                                      const char* commandLine) = 0;
+
+  // Ends the process with `status`.  Never returns.
+  [[noreturn]] virtual void endProcess(int32_t status) = 0;
+};
+
+// The host of the platform the program was built for.  `arguments` is the
+// argument list the program entry received.
+Host& systemHost(char** arguments);

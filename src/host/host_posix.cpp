@@ -1,0 +1,116 @@
+// The host interface on POSIX: descriptors 0, 1 and 2 through read and
+// write, isatty for the terminal test, stat for existence, posix_spawn and
+// waitpid for running a program.
+#include "host/host_posix.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+HostError hostErrorFor(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return HostError::notFound;
+    case EACCES:
+    case EPERM:
+      return HostError::accessDenied;
+    case E2BIG:
+      return HostError::argumentsTooLong;
+    case ENOMEM:
+      return HostError::notEnoughMemory;
+    case ENOEXEC:
+      return HostError::notExecutable;
+    case EINVAL:
+      return HostError::invalidArgument;
+    case ENOSPC:
+    case EDQUOT:
+      return HostError::noSpace;
+    default:
+      return HostError::other;
+  }
+}
+
+}  // namespace
+
+bool PosixHost::isCharacterDevice(int descriptor) { return isatty(descriptor) == 1; }
+
+int32_t PosixHost::readBytes(int descriptor, char* buffer, int32_t count) {
+  for (;;) {
+    ssize_t n = read(descriptor, buffer, static_cast<size_t>(count));
+    if (n >= 0)
+      return static_cast<int32_t>(n);
+    if (errno == EINTR)
+      continue;
+    return errno == EPIPE ? 0 : -1;
+  }
+}
+
+WriteOutcome PosixHost::writeBytes(int descriptor, const char* bytes, int32_t count) {
+  for (;;) {
+    ssize_t n = write(descriptor, bytes, static_cast<size_t>(count));
+    if (n >= 0)
+      return {static_cast<int32_t>(n), HostError::none};
+    if (errno == EINTR)
+      continue;
+    return {0, hostErrorFor(errno)};
+  }
+}
+
+void* PosixHost::allocate(size_t size) { return malloc(size > 0 ? size : 1); }
+
+void PosixHost::release(void* block) { free(block); }
+
+// A write to a pipe nobody reads must not kill the program; it is an
+// ordinary short write instead.
+void PosixHost::prepareProcess() { signal(SIGPIPE, SIG_IGN); }
+
+HostError PosixHost::testPath(const char* path) {
+  struct stat status;
+  if (stat(path, &status) == 0)
+    return HostError::none;
+  return hostErrorFor(errno);
+}
+
+ProgramOutcome PosixHost::startAndWait(const char* path, const char* const* arguments,
+                                       const char* /*commandLine*/) {
+  // The program gets the signal dispositions a program normally starts
+  // with, whatever this process chose for itself.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  pid_t child;
+  int error = posix_spawn(&child, path, nullptr, &attributes, const_cast<char* const*>(arguments),
+                          environment_);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0)
+    return {false, 0, hostErrorFor(error)};
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR)
+      return {true, -1, HostError::none};
+  }
+  if (WIFEXITED(status))
+    return {true, WEXITSTATUS(status), HostError::none};
+  return {true, 128 + WTERMSIG(status), HostError::none};
+}
+
+void PosixHost::endProcess(int32_t status) { _exit(status); }
+
+extern char** environ;
+
+Host& systemHost(char** arguments) {
+  static PosixHost host(arguments, environ);
+  return host;
+}

@@ -1,0 +1,28 @@
+// The POSIX implementation of the host interface.
+#pragma once
+
+#include "host/host.h"
+
+class PosixHost : public Host {
+ public:
+  PosixHost(char** arguments, char** environment)
+      : arguments_(arguments), environment_(environment) {}
+
+  bool isCharacterDevice(int descriptor) override;
+  int32_t readBytes(int descriptor, char* buffer, int32_t count) override;
+  WriteOutcome writeBytes(int descriptor, const char* bytes, int32_t count) override;
+  void* allocate(size_t size) override;
+  void release(void* block) override;
+  const char* const* environmentStrings() override { return environment_; }
+  const char* const* argumentStrings() override { return arguments_; }
+  uint32_t versionWord() override { return 0; }
+  void prepareProcess() override;
+  HostError testPath(const char* path) override;
+  ProgramOutcome startAndWait(const char* path, const char* const* arguments,
+                              const char* commandLine) override;
+  [[noreturn]] void endProcess(int32_t status) override;
+
+ private:
+  char** arguments_;
+  char** environment_;
+};

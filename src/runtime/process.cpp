@@ -1,0 +1,204 @@
+// Start-up, the exit-handler list and termination.
+//
+// Most start-up steps are ordinary process services here; each keeps the
+// piece of state the rest of the run needs (the device kinds, the captured
+// argument and environment lists, the exit-handler list, the stream table)
+// and the failure message and status that go with it.
+#include "runtime/process.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "console_io/console_layer.h"
+#include "console_io/console_write.h"
+#include "host/host.h"
+
+namespace {
+
+constexpr int32_t handleTableRoom = 32;
+constexpr int32_t exitHandlerRoom = 32;
+constexpr int32_t exitHandlerGrowth = 4;
+constexpr int32_t streamTableRoom = 512;
+constexpr int32_t streamTableFallback = 20;
+
+const char* fatalMessage(int code) {
+  switch (code) {
+    case fatalNoSpaceForArguments:
+      return "R6008\r\n- not enough space for arguments\r\n";
+    case fatalNoSpaceForEnvironment:
+      return "R6009\r\n- not enough space for environment\r\n";
+    case fatalNoSpaceForExitTable:
+      return "R6024\r\n- not enough space for _onexit/atexit table\r\n";
+    case fatalNoSpaceForStreams:
+      return "R6026\r\n- not enough space for stdio initialization\r\n";
+    default:
+      return "R6027\r\n- not enough space for lowio initialization\r\n";
+  }
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameNameIgnoringCase(const char* a, const char* b, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    if (lowerAscii(a[i]) != lowerAscii(b[i]))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Process::startUp() {
+  host_.prepareProcess();
+  versionWord_ = host_.versionWord();
+  setUpHandleTable();
+  if (host_.argumentStrings() == nullptr || host_.environmentStrings() == nullptr)
+    exitProgram(-1);
+  if (!captureArguments())
+    fatalStartupError(fatalNoSpaceForArguments);
+  if (!captureEnvironment())
+    fatalStartupError(fatalNoSpaceForEnvironment);
+  exitHandlers_ = static_cast<ExitEntry*>(host_.allocate(sizeof(ExitEntry) * exitHandlerRoom));
+  if (exitHandlers_ == nullptr)
+    fatalStartupError(fatalNoSpaceForExitTable);
+  exitHandlerRoom_ = exitHandlerRoom;
+  streams_ = static_cast<StreamEntry*>(host_.allocate(sizeof(StreamEntry) * streamTableRoom));
+  if (streams_ == nullptr)
+    streams_ = static_cast<StreamEntry*>(host_.allocate(sizeof(StreamEntry) * streamTableFallback));
+  if (streams_ == nullptr)
+    fatalStartupError(fatalNoSpaceForStreams);
+}
+
+// The handle table records what each standard descriptor is; whether
+// standard input and output are terminals decides the console units.
+void Process::setUpHandleTable() {
+  handleTable_ = static_cast<HandleEntry*>(host_.allocate(sizeof(HandleEntry) * handleTableRoom));
+  if (handleTable_ == nullptr)
+    fatalStartupError(fatalNoSpaceForHandles);
+  for (int32_t i = 0; i < handleTableRoom; ++i)
+    handleTable_[i] = HandleEntry{false, false};
+  for (int descriptor = standardInput; descriptor <= standardError; ++descriptor) {
+    bool character = host_.isCharacterDevice(descriptor);
+    handleTable_[descriptor] = HandleEntry{true, character};
+    deviceIsCharacter_[descriptor] = character;
+  }
+}
+
+// Copies a list of strings into one block: the pointers, then the bytes.
+char** Process::copyStrings(const char* const* source, bool skipEqualsEntries, int32_t* count) {
+  size_t bytes = 0;
+  int32_t kept = 0;
+  for (const char* const* entry = source; *entry != nullptr; ++entry) {
+    if (skipEqualsEntries && (*entry)[0] == '=')
+      continue;
+    bytes += std::strlen(*entry) + 1;
+    ++kept;
+  }
+  size_t pointers = sizeof(char*) * static_cast<size_t>(kept + 1);
+  char** list = static_cast<char**>(host_.allocate(pointers + bytes));
+  if (list == nullptr)
+    return nullptr;
+  char* text = reinterpret_cast<char*>(list) + pointers;
+  int32_t i = 0;
+  for (const char* const* entry = source; *entry != nullptr; ++entry) {
+    if (skipEqualsEntries && (*entry)[0] == '=')
+      continue;
+    size_t length = std::strlen(*entry) + 1;
+    std::memcpy(text, *entry, length);
+    list[i++] = text;
+    text += length;
+  }
+  list[i] = nullptr;
+  *count = kept;
+  return list;
+}
+
+bool Process::captureArguments() {
+  arguments_ = copyStrings(host_.argumentStrings(), false, &argumentCount_);
+  return arguments_ != nullptr;
+}
+
+// Entries beginning with "=" are the platform's own bookkeeping and are
+// left out of what variable lookups see.
+bool Process::captureEnvironment() {
+  environment_ = copyStrings(host_.environmentStrings(), true, &environmentCount_);
+  return environment_ != nullptr;
+}
+
+const char* Process::environmentValue(const char* name) const {
+  if (environment_ == nullptr)
+    return nullptr;
+  size_t length = std::strlen(name);
+  for (char** entry = environment_; *entry != nullptr; ++entry) {
+    if (std::strlen(*entry) > length && (*entry)[length] == '=' &&
+        sameNameIgnoringCase(*entry, name, length))
+      return *entry + length + 1;
+  }
+  return nullptr;
+}
+
+bool Process::registerExitHandler(ExitHandler handler, void* context) {
+  if (exitHandlers_ == nullptr)
+    return false;
+  if (exitHandlerCount_ == exitHandlerRoom_) {
+    int32_t room = exitHandlerRoom_ + exitHandlerGrowth;
+    auto* larger = static_cast<ExitEntry*>(host_.allocate(sizeof(ExitEntry) * static_cast<size_t>(room)));
+    if (larger == nullptr)
+      return false;
+    std::memcpy(larger, exitHandlers_, sizeof(ExitEntry) * static_cast<size_t>(exitHandlerCount_));
+    host_.release(exitHandlers_);
+    exitHandlers_ = larger;
+    exitHandlerRoom_ = room;
+  }
+  exitHandlers_[exitHandlerCount_++] = ExitEntry{handler, context};
+  return true;
+}
+
+void Process::exitProgram(int32_t status) {
+  // Handlers run last registered first; each runs once even if one of them
+  // ends up here again.
+  while (exitHandlerCount_ > 0) {
+    ExitEntry entry = exitHandlers_[--exitHandlerCount_];
+    entry.handler(entry.context);
+  }
+  // The console layer writes directly, so the stream table holds nothing
+  // to flush.
+  releaseStartupState();
+  host_.endProcess(status);
+  std::abort();  // endProcess does not come back
+}
+
+void Process::quickExit(int32_t status) {
+  releaseStartupState();
+  host_.endProcess(status);
+  std::abort();  // endProcess does not come back
+}
+
+void Process::fatalStartupError(int code) {
+  const char* message = fatalMessage(code);
+  consoleWrite(host_, standardError, "\r\nruntime error ", 16);
+  consoleWrite(host_, standardError, message, static_cast<int32_t>(std::strlen(message)));
+  quickExit(255);
+}
+
+void Process::releaseStartupState() {
+  void* blocks[] = {streams_, exitHandlers_, environment_, arguments_, handleTable_};
+  for (void* block : blocks) {
+    if (block != nullptr)
+      host_.release(block);
+  }
+  streams_ = nullptr;
+  exitHandlers_ = nullptr;
+  exitHandlerCount_ = exitHandlerRoom_ = 0;
+  environment_ = arguments_ = nullptr;
+  handleTable_ = nullptr;
+}
+
+void runProgram(Host& host, MainProgram mainProgram) {
+  Process process(host);
+  process.startUp();
+  ConsoleLayer io(process);
+  io.initialise();
+  int32_t status = mainProgram(io);
+  process.exitProgram(status);
+}

@@ -1,0 +1,120 @@
+// The in-memory host used by the in-process tests.
+#include "host/fake_host.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "dialog/greeting_dialog.h"
+
+FakeHost::FakeHost() {
+  argumentPointers_ = {"greeting", nullptr};
+  setEnvironment({});
+}
+
+FakeHost::~FakeHost() {
+  for (void* block : live_)
+    std::free(block);
+}
+
+void FakeHost::feed(const std::string& bytes) {
+  // A pipe or file hands out as much as is asked for; queue the bytes as
+  // one step and let reads take them piecewise.
+  input_.push_back({bytes, false});
+}
+
+void FakeHost::setEnvironment(const std::vector<std::string>& entries) {
+  environment_ = entries;
+  environmentPointers_.clear();
+  for (const std::string& entry : environment_)
+    environmentPointers_.push_back(entry.c_str());
+  environmentPointers_.push_back(nullptr);
+}
+
+bool FakeHost::isCharacterDevice(int descriptor) {
+  return descriptor >= 0 && descriptor < 3 && characterDevice[descriptor];
+}
+
+int32_t FakeHost::readBytes(int descriptor, char* buffer, int32_t count) {
+  ++reads;
+  if (descriptor != standardInput || input_.empty())
+    return 0;
+  InputStep& step = input_.front();
+  if (step.fails) {
+    input_.pop_front();
+    return -1;
+  }
+  int32_t n = static_cast<int32_t>(step.bytes.size());
+  if (n > count)
+    n = count;
+  std::memcpy(buffer, step.bytes.data(), static_cast<size_t>(n));
+  step.bytes.erase(0, static_cast<size_t>(n));
+  if (step.bytes.empty())
+    input_.pop_front();
+  return n;
+}
+
+WriteOutcome FakeHost::writeBytes(int descriptor, const char* bytes, int32_t count) {
+  auto failure = writeFailures_.find(descriptor);
+  if (failure != writeFailures_.end())
+    return {0, failure->second};
+  int32_t n = count < maxBytesPerWrite ? count : maxBytesPerWrite;
+  std::string piece(bytes, static_cast<size_t>(n));
+  if (descriptor == standardOutput)
+    out += piece;
+  else if (descriptor == standardError)
+    err += piece;
+  combined += piece;
+  return {n, HostError::none};
+}
+
+void* FakeHost::allocate(size_t size) {
+  ++allocations;
+  if (allocations == failAllocationAt_)
+    return nullptr;
+  void* block = std::malloc(size > 0 ? size : 1);
+  live_.insert(block);
+  return block;
+}
+
+void FakeHost::release(void* block) {
+  if (live_.erase(block) == 0)
+    std::abort();  // not ours, or released twice
+  std::free(block);
+}
+
+const char* const* FakeHost::environmentStrings() {
+  return environmentUnavailable ? nullptr : environmentPointers_.data();
+}
+
+const char* const* FakeHost::argumentStrings() {
+  return argumentsUnavailable ? nullptr : argumentPointers_.data();
+}
+
+HostError FakeHost::testPath(const char* path) {
+  testedPaths.push_back(path);
+  auto known = paths_.find(path);
+  return known == paths_.end() ? HostError::notFound : known->second;
+}
+
+ProgramOutcome FakeHost::startAndWait(const char* path, const char* const* arguments,
+                                      const char* commandLine) {
+  StartedProgram program{path, {}, commandLine != nullptr ? commandLine : ""};
+  for (const char* const* argument = arguments; *argument != nullptr; ++argument)
+    program.arguments.push_back(*argument);
+  started.push_back(program);
+  auto outcome = outcomes_.find(path);
+  return outcome == outcomes_.end() ? ProgramOutcome{true, 0, HostError::none} : outcome->second;
+}
+
+void FakeHost::endProcess(int32_t status) { throw FakeExit{status}; }
+
+int32_t runInProcess(FakeHost& host, MainProgram mainProgram) {
+  try {
+    runProgram(host, mainProgram);
+  } catch (const FakeExit& exit) {
+    return exit.status;
+  }
+  return -1000;  // runProgram never returns
+}
+
+int32_t runGreeting(FakeHost& host) { return runInProcess(host, runGreetingDialog); }

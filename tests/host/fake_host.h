@@ -1,0 +1,100 @@
+// An in-memory host for running the program inside a test: scripted
+// standard input (a terminal that hands out one line per read, or a pipe
+// that hands out what it holds), captured standard output and error,
+// chosen device kinds, and injected read, write and allocation failures.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "runtime/process.h"
+
+// Thrown by FakeHost::endProcess: the process ended with `status`.
+struct FakeExit {
+  int32_t status;
+};
+
+struct StartedProgram {
+  std::string path;
+  std::vector<std::string> arguments;
+  std::string commandLine;
+};
+
+class FakeHost : public Host {
+ public:
+  FakeHost();
+  ~FakeHost() override;
+
+  // --- set-up of a run ---
+  // Standard input and output as terminals (one shared console unit).
+  void useTerminal() { characterDevice[0] = characterDevice[1] = true; }
+  // Each call is what one read returns (a line typed at a terminal).
+  void typeLine(const std::string& bytes) { input_.push_back({bytes, false}); }
+  // Bytes of a file or pipe: reads hand out up to the count asked for.
+  void feed(const std::string& bytes);
+  // The next read (after what was queued so far) fails.
+  void failRead() { input_.push_back({"", true}); }
+  void failWrites(int descriptor, HostError error) { writeFailures_[descriptor] = error; }
+  void failAllocation(int32_t n) { failAllocationAt_ = n; }  // the n-th allocation, from 1
+  void setEnvironment(const std::vector<std::string>& entries);
+  void setPathExists(const std::string& path, HostError error = HostError::none) { paths_[path] = error; }
+  void setProgramOutcome(const std::string& path, ProgramOutcome outcome) { outcomes_[path] = outcome; }
+
+  bool characterDevice[3] = {false, false, false};
+  int32_t maxBytesPerWrite = 1 << 30;  // smaller values make writes short
+  bool argumentsUnavailable = false;
+  bool environmentUnavailable = false;
+  uint32_t version = 0;
+
+  // --- what the run did ---
+  std::string out;       // standard output
+  std::string err;       // standard error
+  std::string combined;  // both, in the order written
+  int32_t reads = 0;
+  int32_t allocations = 0;
+  std::vector<std::string> testedPaths;
+  std::vector<StartedProgram> started;
+  bool prepared = false;
+  size_t liveAllocations() const { return live_.size(); }
+
+  // --- Host ---
+  bool isCharacterDevice(int descriptor) override;
+  int32_t readBytes(int descriptor, char* buffer, int32_t count) override;
+  WriteOutcome writeBytes(int descriptor, const char* bytes, int32_t count) override;
+  void* allocate(size_t size) override;
+  void release(void* block) override;
+  const char* const* environmentStrings() override;
+  const char* const* argumentStrings() override;
+  uint32_t versionWord() override { return version; }
+  void prepareProcess() override { prepared = true; }
+  HostError testPath(const char* path) override;
+  ProgramOutcome startAndWait(const char* path, const char* const* arguments,
+                              const char* commandLine) override;
+  [[noreturn]] void endProcess(int32_t status) override;
+
+ private:
+  struct InputStep {
+    std::string bytes;
+    bool fails;
+  };
+  std::deque<InputStep> input_;
+  std::map<int, HostError> writeFailures_;
+  int32_t failAllocationAt_ = -1;
+  std::set<void*> live_;
+  std::vector<std::string> environment_;
+  std::vector<const char*> environmentPointers_;
+  std::vector<const char*> argumentPointers_;
+  std::map<std::string, HostError> paths_;
+  std::map<std::string, ProgramOutcome> outcomes_;
+};
+
+// Runs the whole program (start-up, `mainProgram`, termination) against the
+// host and returns the exit status.
+int32_t runInProcess(FakeHost& host, MainProgram mainProgram);
+// The same with the greeting dialog as the main program.
+int32_t runGreeting(FakeHost& host);

@@ -1,0 +1,88 @@
+// The reports of the errors a greeting run can end with: exact bytes on
+// standard error, status 1, and the exit-time line end after the report.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "host/fake_host.h"
+
+namespace {
+
+std::string report(const std::string& head, const std::string& text) {
+  return "\r\nrun-time error " + head + "\r\n- " + text + "\r\n";
+}
+
+const std::string endOfFile = report("F6501: READ(CON)", "end of file encountered");
+
+struct ErrorCase {
+  const char* what;
+  std::function<void(FakeHost&)> setUp;
+  std::string expectedReport;
+};
+
+TEST(ErrorReports, EveryInputErrorOfARun) {
+  auto redirected = [](std::string input) { return [input](FakeHost& h) { h.feed(input); }; };
+  auto typed = [](std::initializer_list<std::string> lines) {
+    std::vector<std::string> copy(lines);
+    return [copy](FakeHost& h) {
+      h.useTerminal();
+      for (const std::string& line : copy)
+        h.typeLine(line);
+    };
+  };
+  auto year = [&](std::string value) { return redirected("Ali\nVeli\n" + value + "\n\n"); };
+  const ErrorCase cases[] = {
+      {"end of input at the first prompt", redirected(""), endOfFile},
+      {"end of input at the second prompt", redirected("Ali\n"), endOfFile},
+      {"end of input at the third prompt", redirected("Ali\nVeli\n"), endOfFile},
+      {"end of input at a terminal", typed({"Ali\n"}), endOfFile},
+      {"Ctrl-Z before the line end of a block", redirected("Ali\n\x1a\r\n"), endOfFile},
+      {"Ctrl-Z and Enter at a terminal", typed({"Ali\x1a\r\n"}), endOfFile},
+      {"read failure", [](FakeHost& h) { h.failRead(); },
+       report("F6500: READ(CON)", "file not open for reading or file locked")},
+      {"terminal line of 132 characters", typed({std::string(132, 'a') + "\n"}),
+       report("F6407: READ(CON)", "terminal buffer overflow")},
+      {"year not an integer", year("abc"), report("F6101: READ(CON)", "invalid INTEGER")},
+      {"year too large", year("99999999999"), report("F6100: READ(CON)", "INTEGER overflow on input")},
+      {"two radix marks", year("16#1#2"), report("F6302: READ(CON)", "multiple radix specifiers")},
+      {"radix 1", year("1#1"), report("F6303: READ(CON)", "illegal radix specifier")},
+      {"repeat count 0", year("0*5"), report("F6502: READ(CON)", "positive integer expected in repeat field")},
+      {"two repeat counts", year("2*3*5"), report("F6503: READ(CON)", "multiple repeat field")},
+      {"quoted year", year("'1985'"), report("F6504: READ(CON)", "invalid number in input")},
+      {"input ends before the pause reply", redirected("Ali\nVeli\n1985\n"),
+       report("F6501: WRITE(CON)", "end of file encountered")},
+  };
+  for (const ErrorCase& c : cases) {
+    FakeHost host;
+    c.setUp(host);
+    EXPECT_EQ(runGreeting(host), 1) << c.what;
+    EXPECT_EQ(host.err, c.expectedReport) << c.what;
+    // A line is open when the run stops, so exit ends it after the report.
+    ASSERT_GE(host.combined.size(), c.expectedReport.size() + 2) << c.what;
+    EXPECT_EQ(host.combined.substr(host.combined.size() - c.expectedReport.size() - 2),
+              c.expectedReport + "\r\n")
+        << c.what;
+    EXPECT_EQ(host.liveAllocations(), 0u) << c.what;
+  }
+}
+
+TEST(ErrorReports, TerminalLineOf131CharactersFits) {
+  FakeHost host;
+  host.useTerminal();
+  host.typeLine(std::string(131, 'a') + "\n");
+  host.typeLine("Veli\n");
+  host.typeLine("1985\n");
+  host.typeLine("\n");
+  EXPECT_EQ(runGreeting(host), 0);
+  EXPECT_EQ(host.err, "");
+}
+
+TEST(ErrorReports, NoGreetingAfterABadYear) {
+  FakeHost host;
+  host.feed("Ali\nVeli\nabc\n");
+  EXPECT_EQ(runGreeting(host), 1);
+  EXPECT_EQ(host.out.find("Merhaba"), std::string::npos);
+}
+
+}  // namespace
