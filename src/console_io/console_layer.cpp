@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console_io/console_write.h"
+#include "console_io/list_output.h"
 #include "host/host.h"
 #include "runtime/process.h"
 
@@ -91,11 +92,17 @@ void ConsoleLayer::initialise() {
   }
 }
 
+// Closing a unit writes the record it still holds; a failure there is
+// reported under CLOSE and ends the closing.
 void ConsoleLayer::closeNumberedUnits() {
   for (int32_t slot = 0; slot < consoleSlot; ++slot) {
     Unit* unit = slots_[slot].unit;
     if (unit == nullptr)
       continue;
+    currentUnit = unit;
+    if (unit->hasData && unit->recordBuffer != nullptr)
+      emitRecord(*this, *unit, unit->position);
+    unit->lineClosed = true;
     slots_[slot].unit = nullptr;
     releaseUnit(unit);
   }

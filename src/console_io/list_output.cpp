@@ -41,7 +41,6 @@ class ListWriter {
 
  private:
   void placeChars(int32_t count, const char* characters);
-  void emitRecord(int32_t count);
 
   ConsoleLayer& io_;
   Unit& unit_;
@@ -96,7 +95,7 @@ void ListWriter::placeChars(int32_t count, const char* characters) {
   while (state_.pendingBlanks > 0 || count > 0) {
     int32_t space = unit_.lastIndex - unit_.position + 1;
     if (space <= 0) {
-      emitRecord(unit_.position);
+      emitRecord(io_, unit_, unit_.position);
       continue;
     }
     char* at = unit_.recordBuffer + unit_.position;
@@ -124,36 +123,36 @@ void ListWriter::endListRecord() {
   int32_t count = state_.recordChars;
   while (count > unit_.bufferSize)
     count -= unit_.bufferSize;
-  emitRecord(count);
+  emitRecord(io_, unit_, count);
   unit_.lineOpen = true;
   unit_.controlDone = false;
   state_.recordChars = 0;
 }
 
-void ListWriter::emitRecord(int32_t count) {
-  const char* text = unit_.recordBuffer;
-  if (!unit_.controlDone) {
-    writeCarriageControl(io_, unit_, text[0]);
+}  // namespace
+
+void emitRecord(ConsoleLayer& io, Unit& unit, int32_t count) {
+  const char* text = unit.recordBuffer;
+  if (!unit.controlDone) {
+    writeCarriageControl(io, unit, text[0]);
     ++text;
     --count;
-    unit_.controlDone = true;
+    unit.controlDone = true;
   }
-  unit_.position = 0;
-  unit_.hasData = false;
+  unit.position = 0;
+  unit.hasData = false;
   if (count <= 0)
     return;
-  WriteOutcome outcome = consoleWrite(io_.host(), unit_.handle, text, count);
+  WriteOutcome outcome = consoleWrite(io.host(), unit.handle, text, count);
   if (outcome.written >= count)
     return;
   // A full device and a refused write are errors; any other shortfall (a
   // reader that went away, say) is not, and the statement goes on.
   if (outcome.error == HostError::noSpace)
-    raiseRuntimeError(io_, noSpaceLeftOnDevice, io_.currentKind);
+    raiseRuntimeError(io, noSpaceLeftOnDevice, io.currentKind);
   if (outcome.error == HostError::accessDenied)
-    raiseRuntimeError(io_, fileReadOnly, io_.currentKind);
+    raiseRuntimeError(io, fileReadOnly, io.currentKind);
 }
-
-}  // namespace
 
 void writeCarriageControl(ConsoleLayer& io, Unit& unit, char control) {
   ControlBytes bytes = controlBytesFor(control);

@@ -15,6 +15,10 @@ constexpr int32_t integerFieldWidth = 11;
 // Writes all records of the captured items of an output statement.
 void executeListWrite(ConsoleLayer& io, Unit& unit, const StatementItem* items, int32_t count);
 
+// Writes the first `count` characters of the unit's record buffer as
+// (a piece of) one record, applying carriage control on its first piece.
+void emitRecord(ConsoleLayer& io, Unit& unit, int32_t count);
+
 // Writes the carriage-control bytes selected by `control` to the unit's
 // descriptor (standard output when the unit's descriptor is standard input).
 void writeCarriageControl(ConsoleLayer& io, Unit& unit, char control);

@@ -40,7 +40,7 @@ class FakeHost : public Host {
   // The next read (after what was queued so far) fails.
   void failRead() { input_.push_back({"", true}); }
   void failWrites(int descriptor, HostError error) { writeFailures_[descriptor] = error; }
-  void failAllocation(int32_t n) { failAllocationAt_ = n; }  // the n-th allocation, from 1
+  void failAllocation(int32_t n) { failingAllocations_.insert(n); }  // the n-th, counted from 1
   void setEnvironment(const std::vector<std::string>& entries);
   void setPathExists(const std::string& path, HostError error = HostError::none) { paths_[path] = error; }
   void setProgramOutcome(const std::string& path, ProgramOutcome outcome) { outcomes_[path] = outcome; }
@@ -84,7 +84,7 @@ class FakeHost : public Host {
   };
   std::deque<InputStep> input_;
   std::map<int, HostError> writeFailures_;
-  int32_t failAllocationAt_ = -1;
+  std::set<int32_t> failingAllocations_;
   std::set<void*> live_;
   std::vector<std::string> environment_;
   std::vector<const char*> environmentPointers_;
