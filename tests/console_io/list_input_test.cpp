@@ -11,21 +11,25 @@ namespace {
 
 constexpr int32_t untouched = 777;
 
+// At a terminal each line is one read; redirected input is one stream.
+void scriptInput(FakeHost& host, const std::string& input, bool terminal) {
+  if (!terminal) {
+    host.feed(input);
+    return;
+  }
+  host.useTerminal();
+  for (size_t from = 0; from < input.size();) {
+    size_t end = input.find('\n', from);
+    host.typeLine(input.substr(from, end - from + 1));
+    from = end + 1;
+  }
+}
+
 // What one input statement made of the input: the element's value, "null"
 // when it was left unchanged, or "error F6xxx".
 std::string readText(const std::string& input, bool terminal = false) {
   LayerSession s;
-  if (terminal) {
-    s.host.useTerminal();
-    size_t from = 0;
-    while (from < input.size()) {
-      size_t end = input.find('\n', from);
-      s.host.typeLine(input.substr(from, end - from + 1));
-      from = end + 1;
-    }
-  } else {
-    s.host.feed(input);
-  }
+  scriptInput(s.host, input, terminal);
   std::string value(10, '\0');
   int32_t status = s.run([&](ConsoleLayer& io) {
     io.beginRead(defaultInputUnit);
@@ -147,17 +151,7 @@ TEST(ListInput, ValuesThatReachIntoFurtherLines) {
 // the first one used up.
 std::string secondValueAfter(const std::string& input, bool terminal) {
   LayerSession s;
-  if (terminal) {
-    s.host.useTerminal();
-    size_t from = 0;
-    while (from < input.size()) {
-      size_t end = input.find('\n', from);
-      s.host.typeLine(input.substr(from, end - from + 1));
-      from = end + 1;
-    }
-  } else {
-    s.host.feed(input);
-  }
+  scriptInput(s.host, input, terminal);
   std::string first(10, '\0'), second(10, '\0');
   int32_t status = s.run([&](ConsoleLayer& io) {
     for (std::string* value : {&first, &second}) {
