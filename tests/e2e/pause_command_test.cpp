@@ -1,0 +1,145 @@
+// The closing pause: its reply, trimmed, runs through the command
+// interpreter named by COMSPEC or /bin/sh, and whatever the interpreter
+// prints lands between the pause's prompt and the exit-time line end.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "e2e/expected_bytes.h"
+#include "e2e/run_program.h"
+
+namespace e2e {
+namespace {
+
+const std::string answers = "Ali\nVeli\n1985\n";
+
+// An interpreter that shows exactly the arguments it was given, one per
+// line between brackets.
+const std::string argumentPrinter =
+    "#!/bin/sh\n"
+    "for argument in \"$@\"; do printf '[%s]\\n' \"$argument\"; done\n";
+
+enum class Interpreter { unset, argumentPrinter, missingFile };
+
+struct ReplyCase {
+  const char* name;
+  std::string replyLine;  // what follows the three answers on standard input
+  Interpreter comspec;
+  std::string interpreterOutput;
+};
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+
+class PauseReplyTest : public testing::TestWithParam<ReplyCase> {};
+
+TEST_P(PauseReplyTest, RunsTheTrimmedReply) {
+  const ReplyCase& c = GetParam();
+  TemporaryDirectory directory;
+  std::optional<std::string> comspec;
+  if (c.comspec == Interpreter::argumentPrinter)
+    comspec = directory.writeFile("show-arguments", argumentPrinter, true);
+  else if (c.comspec == Interpreter::missingFile)
+    comspec = directory.path() + "/no-such-interpreter";
+
+  RunResult result = runProgram(RunOptions()
+                                    .from(InputKind::pipe, answers + c.replyLine)
+                                    .to(OutputKind::pipe)
+                                    .withEnvironment("COMSPEC", comspec));
+
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.standardOutput, redirectedUpToReply() + c.interpreterOutput + crlf);
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitStatus, 0) << "the command's own status never becomes the program's";
+}
+
+// 128 characters of which the last 28 are blanks, then 72 more: only the
+// first 128 are kept, and trimming then removes those 28 blanks.
+const std::string longReply = std::string(100, 'a') + std::string(28, ' ') + std::string(72, 'b');
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, PauseReplyTest,
+    testing::Values(
+        // With the argument printer as interpreter any command that ran would
+        // show; these must run nothing.
+        ReplyCase{"EnterAlone", "\n", Interpreter::argumentPrinter, ""},
+        ReplyCase{"BlanksAndTabsOnly", "  \t \t  \n", Interpreter::argumentPrinter, ""},
+        // The reply reaches the interpreter as one argument after "-c":
+        // leading blanks kept, trailing blanks and tabs removed, quotes and
+        // ampersands untouched.
+        ReplyCase{"ArgumentsAsTyped", "  a 'b' & \"c\"  \t \n", Interpreter::argumentPrinter,
+                  "[-c]\n[  a 'b' & \"c\"]\n"},
+        ReplyCase{"OneCharacter", "x\n", Interpreter::argumentPrinter, "[-c]\n[x]\n"},
+        ReplyCase{"LongReplyCutThenTrimmed", longReply + "\n", Interpreter::argumentPrinter,
+                  "[-c]\n[" + std::string(100, 'a') + "]\n"},
+        // A CR ends a redirected reply; the LF after it is dropped.
+        ReplyCase{"CrLfReply", "echo hi\r\n", Interpreter::argumentPrinter, "[-c]\n[echo hi]\n"},
+        ReplyCase{"NoComspecRunsShell", "echo hi\n", Interpreter::unset, "hi\n"},
+        ReplyCase{"MissingComspecFallsBackToShell", "echo fallback\n", Interpreter::missingFile,
+                  "fallback\n"},
+        ReplyCase{"FailingCommand", "echo before; exit 7\n", Interpreter::unset, "before\n"}),
+    [](const testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
+
+// The pause asks once: the line after the command is left unread, even when
+// it would be a command too.
+TEST(PauseCommandTest, LineAfterTheCommandIsNeverRun) {
+  TemporaryDirectory directory;
+  RunResult result = runProgram(RunOptions()
+                                    .from(InputKind::pipe, answers + "touch first\ntouch second\n")
+                                    .to(OutputKind::pipe)
+                                    .withEnvironment("COMSPEC", std::nullopt)
+                                    .inDirectory(directory.path()));
+
+  ASSERT_FALSE(result.timedOut);
+  struct stat status;
+  EXPECT_EQ(stat((directory.path() + "/first").c_str(), &status), 0) << "the reply was not run";
+  EXPECT_NE(stat((directory.path() + "/second").c_str(), &status), 0)
+      << "the line after the reply was run";
+  EXPECT_EQ(result.standardOutput, redirectedUpToReply() + crlf);
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+struct TerminalReplyCase {
+  const char* name;
+  std::string typedReply;
+  std::string interpreterOutput;
+};
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const TerminalReplyCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalPauseTest : public testing::TestWithParam<TerminalReplyCase> {};
+
+// At the terminal the reply is read straight from it; a command's output
+// goes to the same terminal, and the end-of-file key is an empty reply,
+// not an error.
+TEST_P(TerminalPauseTest, ReadsTheReplyFromTheTerminal) {
+  const TerminalReplyCase& c = GetParam();
+  RunResult result = runProgram(RunOptions()
+                                    .from(InputKind::terminal, answers + c.typedReply)
+                                    .to(OutputKind::terminal)
+                                    .withEnvironment("COMSPEC", std::nullopt));
+
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.standardOutput, interactiveUpToReply() + c.interpreterOutput + crlf);
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, TerminalPauseTest,
+    testing::Values(TerminalReplyCase{"CommandThatPrints", "echo hi\n", "hi\n"},
+                    TerminalReplyCase{"EndOfFileKey", std::string(1, terminalEndOfFile), ""}),
+    [](const testing::TestParamInfo<TerminalReplyCase>& info) {
+      return std::string(info.param.name);
+    });
+
+}  // namespace
+}  // namespace e2e
