@@ -66,27 +66,32 @@ void ConsoleLayer::releaseUnit(Unit* unit) {
   release(unit);
 }
 
-void ConsoleLayer::initialise() {
-  bool made = true;
+// Makes the internal-file unit, the description buffer and the console
+// units, then registers the exit handler.  Unless both directions are a
+// terminal, the console is split: the first unit reads standard input and a
+// second one writes standard output.
+bool ConsoleLayer::makeUnitsAndBuffers() {
+  const int32_t sequential = static_cast<int32_t>(UnitKind::formattedSequential);
   slots_[internalSlot].unit = makeUnit("internal", -1, static_cast<int32_t>(UnitKind::internalFile), 0);
-  made = made && slots_[internalSlot].unit != nullptr;
-  if (made) {
-    description_ = static_cast<char*>(host().allocate(descriptionStep));
-    descriptionSize_ = description_ != nullptr ? descriptionStep : 0;
-    made = description_ != nullptr;
+  if (slots_[internalSlot].unit == nullptr)
+    return false;
+  description_ = static_cast<char*>(host().allocate(descriptionStep));
+  if (description_ == nullptr)
+    return false;
+  descriptionSize_ = descriptionStep;
+  slots_[consoleSlot].unit = makeUnit("CON", standardInput, sequential, consoleBufferSize);
+  if (slots_[consoleSlot].unit == nullptr)
+    return false;
+  if (!(process_.stdinIsConsole() && process_.stdoutIsConsole())) {
+    slots_[consoleOutputSlot].unit = makeUnit("CON", standardOutput, sequential, consoleBufferSize);
+    if (slots_[consoleOutputSlot].unit == nullptr)
+      return false;
   }
-  if (made) {
-    slots_[consoleSlot].unit = makeUnit("CON", standardInput, static_cast<int32_t>(UnitKind::formattedSequential), consoleBufferSize);
-    made = slots_[consoleSlot].unit != nullptr;
-  }
-  // Unless both directions are a terminal, the console is split: the first
-  // unit reads standard input and a second one writes standard output.
-  if (made && !(process_.stdinIsConsole() && process_.stdoutIsConsole())) {
-    slots_[consoleOutputSlot].unit = makeUnit("CON", standardOutput, static_cast<int32_t>(UnitKind::formattedSequential), consoleBufferSize);
-    made = slots_[consoleOutputSlot].unit != nullptr;
-  }
-  made = made && process_.registerExitHandler(runConsoleExitHandler, this);
-  if (!made) {
+  return process_.registerExitHandler(runConsoleExitHandler, this);
+}
+
+void ConsoleLayer::initialise() {
+  if (!makeUnitsAndBuffers()) {
     releaseEverything();
     raiseRuntimeError(*this, heapSpaceLimitExceeded, StatementKind::setup);
   }

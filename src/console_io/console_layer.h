@@ -178,7 +178,6 @@ class ConsoleLayer : public ScratchMemory {
   Unit* currentUnit = nullptr;
   StatementKind currentKind = StatementKind::setup;
   IoStatement statement;
-  UnitSlot slots_[unitSlotCount] = {};
 
  private:
   friend class ConsoleLayerTestAccess;
@@ -198,12 +197,14 @@ class ConsoleLayer : public ScratchMemory {
   void continueRead(bool starting);
   int32_t runReadStep(bool endOfStatement);
 
+  bool makeUnitsAndBuffers();
   Unit* makeUnit(const char* name, int32_t handle, int32_t kind, int32_t bufferSize);
   void releaseUnit(Unit* unit);
   void releaseEverything();
   void closeNumberedUnits();
 
   Process& process_;
+  UnitSlot slots_[unitSlotCount] = {};
   char* description_ = nullptr;
   size_t descriptionSize_ = 0;
   size_t descriptionUsed_ = 0;

@@ -85,7 +85,7 @@ void Process::setUpHandleTable() {
 }
 
 // Copies a list of strings into one block: the pointers, then the bytes.
-char** Process::copyStrings(const char* const* source, bool skipEqualsEntries, int32_t* count) {
+char** Process::copyStrings(const char* const* source, bool skipEqualsEntries) {
   size_t bytes = 0;
   int32_t kept = 0;
   for (const char* const* entry = source; *entry != nullptr; ++entry) {
@@ -109,19 +109,18 @@ char** Process::copyStrings(const char* const* source, bool skipEqualsEntries, i
     text += length;
   }
   list[i] = nullptr;
-  *count = kept;
   return list;
 }
 
 bool Process::captureArguments() {
-  arguments_ = copyStrings(host_.argumentStrings(), false, &argumentCount_);
+  arguments_ = copyStrings(host_.argumentStrings(), false);
   return arguments_ != nullptr;
 }
 
 // Entries beginning with "=" are the platform's own bookkeeping and are
 // left out of what variable lookups see.
 bool Process::captureEnvironment() {
-  environment_ = copyStrings(host_.environmentStrings(), true, &environmentCount_);
+  environment_ = copyStrings(host_.environmentStrings(), true);
   return environment_ != nullptr;
 }
 

@@ -52,9 +52,6 @@ class Process {
   // The value of a variable in the environment captured at start-up (names
   // compared without regard to case), or nullptr when it is not set.
   const char* environmentValue(const char* name) const;
-  const char* const* environment() const { return environment_; }
-  int32_t argumentCount() const { return argumentCount_; }
-  const char* const* arguments() const { return arguments_; }
 
  private:
   struct ExitEntry {
@@ -75,16 +72,14 @@ class Process {
   bool captureArguments();
   bool captureEnvironment();
   void releaseStartupState();
-  char** copyStrings(const char* const* source, bool skipEqualsEntries, int32_t* count);
+  char** copyStrings(const char* const* source, bool skipEqualsEntries);
 
   Host& host_;
   uint32_t versionWord_ = 0;
   HandleEntry* handleTable_ = nullptr;
   bool deviceIsCharacter_[3] = {false, false, false};
   char** arguments_ = nullptr;
-  int32_t argumentCount_ = 0;
   char** environment_ = nullptr;
-  int32_t environmentCount_ = 0;
   ExitEntry* exitHandlers_ = nullptr;
   int32_t exitHandlerCount_ = 0;
   int32_t exitHandlerRoom_ = 0;

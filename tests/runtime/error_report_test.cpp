@@ -86,3 +86,27 @@ TEST(ErrorReports, NoGreetingAfterABadYear) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ErrorReports, WriteFailuresOfStandardOutput) {
+  struct Case {
+    HostError failure;
+    int32_t status;
+    std::string report;
+  } cases[] = {
+      {HostError::noSpace, 1, report("F6422: WRITE(CON)", "no space left on device")},
+      {HostError::accessDenied, 1, report("F6421: WRITE(CON)", "file read-only or locked against writing")},
+      {HostError::other, 0, ""},  // a reader that went away, say: the run goes on
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    host.feed("Ali\nVeli\n1985\n\n");
+    host.failWrites(standardOutput, c.failure);
+    EXPECT_EQ(runGreeting(host), c.status);
+    EXPECT_EQ(host.err, c.report);
+    EXPECT_EQ(host.liveAllocations(), 0u);
+  }
+}
+
+}  // namespace

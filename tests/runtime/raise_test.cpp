@@ -1,0 +1,99 @@
+// Raising an error inside a statement: which conditions are reported,
+// which statuses come back to the statement, and what the unit keeps.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/layer_fixture.h"
+
+namespace {
+
+struct Raised {
+  int32_t status;      // handed back to the statement
+  int32_t exitStatus;  // -1 when the process did not end
+  std::string err;
+  int32_t lastError;
+};
+
+// Raises `index` as if inside a READ on the console whose statement asked
+// for `flags`.
+Raised raiseInRead(int32_t index, HandlingFlags flags) {
+  LayerSession s;
+  s.start();
+  ConsoleLayer& io = *s.io;
+  io.currentUnit = io.lookupUnit(defaultInputUnit, Direction::input);
+  io.currentKind = StatementKind::read;
+  io.statement.flags = flags;
+  Raised raised{0, -1, "", 0};
+  ++io.recoveryDepth;
+  try {
+    raiseRuntimeError(io, index, StatementKind::read);
+  } catch (const StatementAbandoned& abandoned) {
+    raised.status = abandoned.status;
+    EXPECT_FALSE(io.statement.flags.errors || io.statement.flags.end || io.statement.flags.endOfRecord)
+        << "a raise clears the handling flags";
+  } catch (const FakeExit& exit) {
+    raised.exitStatus = exit.status;
+  }
+  raised.err = s.host.err;
+  raised.lastError = io.currentUnit != nullptr ? io.currentUnit->lastError : 0;
+  return raised;
+}
+
+TEST(RaiseRuntimeError, ReportOrStatusByHandlingFlags) {
+  const HandlingFlags none{}, errors{true, false, false}, end{false, true, false},
+      endOfRecord{false, false, true};
+  const std::string overflowReport = "\r\nrun-time error F6601: READ(CON)\r\n- direct record overflow\r\n";
+  struct Case {
+    const char* what;
+    int32_t index;
+    HandlingFlags flags;
+    int32_t status;
+    int32_t exitStatus;
+    bool reported;
+    int32_t lastError;  // checked where the process goes on
+  } cases[] = {
+      {"abandon", abandonStatement, none, -3, -1, false, 0},
+      {"end of file, unhandled", endOfFileEncountered, none, 0, 1, true, 6501},
+      {"end of file, end handled", endOfFileEncountered, end, -1, -1, false, 6501},
+      {"end of file, errors handled", endOfFileEncountered, errors, -1, -1, false, 6501},
+      {"end of file, only end of record handled", endOfFileEncountered, endOfRecord, 0, 1, true, 6501},
+      {"invalid integer, end handled", invalidInteger, end, 0, 1, true, 6101},
+      {"invalid integer, errors handled", invalidInteger, errors, 6101, -1, false, 6101},
+      {"record overflow as end of record", endOfRecordOverflow, none, 0, 1, true, -2},
+      {"record overflow, end of record handled", endOfRecordOverflow, endOfRecord, -2, -1, false, -2},
+      {"end of record, end handled", endOfRecordEncountered, end, -2, -1, false, -2},
+  };
+  for (const Case& c : cases) {
+    Raised raised = raiseInRead(c.index, c.flags);
+    EXPECT_EQ(raised.status, c.status) << c.what;
+    EXPECT_EQ(raised.exitStatus, c.exitStatus) << c.what;
+    EXPECT_EQ(!raised.err.empty(), c.reported) << c.what;
+    if (c.exitStatus == -1) {
+      // Once the process has ended its units are gone; before, the unit
+      // keeps the number of its last error.
+      EXPECT_EQ(raised.lastError, c.lastError) << c.what;
+    }
+  }
+  EXPECT_EQ(raiseInRead(endOfRecordOverflow, none).err, overflowReport);
+}
+
+TEST_F(LayerFixture, RaiseForgetsEndOfFileAndDropsTheSharedLine) {
+  host.useTerminal();
+  start();
+  Unit* unit = io->lookupUnit(defaultInputUnit, Direction::input);
+  io->currentUnit = unit;
+  unit->atEndOfFile = true;
+  unit->hasData = true;
+  unit->position = 3;
+  unit->lastIndex = 9;
+  io->statement.flags.end = true;
+  ++io->recoveryDepth;
+  EXPECT_THROW(raiseRuntimeError(*io, endOfFileEncountered, StatementKind::read), StatementAbandoned);
+  EXPECT_FALSE(unit->atEndOfFile);
+  EXPECT_FALSE(unit->hasData);
+  EXPECT_EQ(unit->position, 0);
+  EXPECT_EQ(unit->lastIndex, -1);
+}
+
+}  // namespace
