@@ -58,7 +58,7 @@ void readTerminalReply(ConsoleLayer& io, Reply& reply) {
       if (!lineEnded)
         reply.add(block[i]);
     }
-    if (lineEnded || block[n - 1] == '\n' || n < consoleBufferSize)
+    if (lineEnded || n < consoleBufferSize)
       return;
   }
 }

@@ -5,6 +5,7 @@
 
 #include "console_io/console_layer.h"
 #include "console_io/console_write.h"
+#include "console_io/list_output.h"
 #include "host/host.h"
 #include "runtime/process.h"
 
@@ -49,16 +50,6 @@ class ReportText {
     length_ += count;
   }
   void append(const char* text) { append(text, static_cast<int32_t>(std::strlen(text))); }
-  void appendNumber(int32_t number) {
-    char digits[12];
-    int32_t count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + number % 10);
-      number /= 10;
-    } while (number > 0);
-    while (count > 0)
-      append(&digits[--count], 1);
-  }
   const char* bytes() const { return bytes_; }
   int32_t length() const { return length_; }
 
@@ -89,7 +80,8 @@ void writeErrorReport(Host& host, const RuntimeError& error) {
   ReportText report;
   report.append("\r\nrun-time error ");
   report.append(&error.prefix, 1);
-  report.appendNumber(error.number);
+  char number[12];
+  report.append(number, formatInt32(error.number, number));
   report.append(kind.text);
   if (kind.showsUnit) {
     report.append(error.unitName);
