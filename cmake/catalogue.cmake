@@ -18,11 +18,3 @@ add_custom_command(
   VERBATIM)
 
 target_sources(greeting_core PRIVATE ${catalogue_tables})
-
-# The catalogue test compares every expanded entry with the readable list.
-set_property(SOURCE ${catalogue_root}/tests/runtime/catalogue_test.cpp
-  APPEND PROPERTY COMPILE_DEFINITIONS
-  CATALOGUE_MESSAGES_FILE="${catalogue_messages}")
-set_property(SOURCE ${catalogue_root}/tests/runtime/catalogue_test.cpp
-  APPEND PROPERTY COMPILE_DEFINITIONS
-  CATALOGUE_GENERATOR="$<TARGET_FILE:make_catalogue>")

@@ -1,6 +1,6 @@
 // The greeting program's entry point.
+#include "console_io/console_program.h"
 #include "dialog/greeting_dialog.h"
 #include "host/host.h"
-#include "runtime/process.h"
 
-int main(int /*argc*/, char** argv) { runProgram(systemHost(argv), runGreetingDialog); }
+int main(int /*argc*/, char** argv) { runConsoleProgram(systemHost(argv), runGreetingDialog); }

@@ -3,19 +3,17 @@
 // One search serves every platform: the interpreter named by COMSPEC or the
 // fallback, the program file looked up under its own name (with the default
 // extensions when it has none) and then along PATH.  The platform differences
-// are the values of CommandConventions; the host only tests paths and starts
-// programs.  Every block the search needs comes from the host heap and is
-// released before the search returns.
+// are the values of the CommandConventions the host hands out; the host
+// also tests paths and starts programs.  Every block the search needs comes
+// from the process heap and is released before the search returns.
 #include "console_io/command.h"
 
 #include <cstring>
 
+#include "host/command_conventions.h"
 #include "runtime/process.h"
 
 namespace {
-
-const char* const windowsExtensions[] = {".com", ".exe", ".bat", ".cmd", nullptr};
-const char* const noExtensions[] = {nullptr};
 
 // A path the PATH walk builds holds at most 259 characters (260 bytes with
 // its terminator); a longer PATH entry than 257 characters ends the walk
@@ -26,26 +24,25 @@ constexpr size_t longestPathEntry = 257;
 // separator or terminator plus two bytes, must stay below this size.
 constexpr size_t commandLineBlockLimit = 32767;
 
-// A block of the host heap, released when it goes out of scope.
-class HostBlock {
+// A block of the process heap, released when it goes out of scope.
+class HeapBlock {
  public:
-  HostBlock(Host& host, size_t size) : host_(host), bytes_(static_cast<char*>(host.allocate(size))) {}
-  ~HostBlock() {
-    if (bytes_ != nullptr)
-      host_.release(bytes_);
-  }
-  HostBlock(const HostBlock&) = delete;
-  HostBlock& operator=(const HostBlock&) = delete;
+  HeapBlock(Process& process, size_t size)
+      : process_(process), bytes_(static_cast<char*>(process.allocate(size))) {}
+  ~HeapBlock() { process_.release(bytes_); }
+  HeapBlock(const HeapBlock&) = delete;
+  HeapBlock& operator=(const HeapBlock&) = delete;
 
   char* bytes() const { return bytes_; }
 
  private:
-  Host& host_;
+  Process& process_;
   char* bytes_;
 };
 
 // What every step of one command search needs.
 struct Search {
+  Process& process;
   Host& host;
   const CommandConventions& conventions;
   const char* const* arguments;  // ends with nullptr
@@ -89,7 +86,7 @@ CommandResult startFile(const Search& search, const char* path) {
   size_t blockSize = commandLineBlockSize(search.arguments);
   if (blockSize >= commandLineBlockLimit)
     return failed(HostError::argumentsTooLong);
-  HostBlock commandLine(search.host, blockSize);
+  HeapBlock commandLine(search.process, blockSize);
   if (commandLine.bytes() == nullptr)
     return failed(HostError::notEnoughMemory);
   joinArguments(search.arguments, commandLine.bytes());
@@ -149,7 +146,7 @@ CommandResult startWithExtensions(const Search& search, const char* prefix, cons
     return startIfExists(search, path);
 
   size_t room = std::strlen(prefix) + std::strlen(path) + longestExtensionLength(extensions) + 1;
-  HostBlock candidate(search.host, room);
+  HeapBlock candidate(search.process, room);
   if (candidate.bytes() == nullptr)
     return failed(HostError::notEnoughMemory);
   if (useAsGiven) {
@@ -220,7 +217,7 @@ bool appendName(char* entry, size_t length, const char* name, char directorySepa
 // the last attempt, `firstAttempt` when there was none.
 CommandResult searchPath(const Search& search, const char* name, const char* pathValue,
                          CommandResult firstAttempt) {
-  HostBlock entry(search.host, searchPathRoom);
+  HeapBlock entry(search.process, searchPathRoom);
   if (entry.bytes() == nullptr)
     return firstAttempt;
   CommandResult result = firstAttempt;
@@ -257,36 +254,20 @@ CommandResult interpreterAvailable(Process& process) {
   return {exists ? 1 : 0, HostError::none};
 }
 
-const char* fallbackInterpreter(const Process& process, const CommandConventions& conventions) {
-  bool olderFamily = (process.versionWord() & 0x80000000u) != 0;
+const char* fallbackInterpreter(Host& host, const CommandConventions& conventions) {
+  bool olderFamily = (host.versionWord() & 0x80000000u) != 0;
   return olderFamily ? conventions.olderFamilyInterpreter : conventions.fallbackInterpreter;
 }
 
 }  // namespace
 
-const CommandConventions windowsConventions = {
-    "cmd.exe", "command.com", "/c", windowsExtensions, ';', true, '\\',
-};
-
-const CommandConventions posixConventions = {
-    "/bin/sh", "/bin/sh", "-c", noExtensions, ':', false, '/',
-};
-
-const CommandConventions& buildConventions() {
-#ifdef _WIN32
-  return windowsConventions;
-#else
-  return posixConventions;
-#endif
-}
-
-CommandResult runCommand(Process& process, const char* command,
-                         const CommandConventions& conventions) {
+CommandResult runCommand(Process& process, const char* command) {
   if (command == nullptr)
     return interpreterAvailable(process);
+  const CommandConventions& conventions = process.host().commandConventions();
   const char* interpreter = process.environmentValue("COMSPEC");
   const char* arguments[] = {interpreter, conventions.interpreterSwitch, command, nullptr};
-  Search search{process.host(), conventions, arguments};
+  Search search{process, process.host(), conventions, arguments};
   if (interpreter != nullptr) {
     CommandResult result = startProgram(search, interpreter);
     if (hasStarted(result) ||
@@ -295,20 +276,6 @@ CommandResult runCommand(Process& process, const char* command,
   }
   // An interpreter named by COMSPEC that is missing or refused is as good as
   // none: the platform's own interpreter is looked for instead.
-  arguments[0] = fallbackInterpreter(process, conventions);
+  arguments[0] = fallbackInterpreter(process.host(), conventions);
   return startProgramOnPath(search, arguments[0], process.environmentValue("PATH"));
-}
-
-HostError hostErrorForWindowsCode(uint32_t code) {
-  switch (code) {
-    case 2: case 3: case 15: case 18: case 53: case 67: case 161: case 206:
-      return HostError::notFound;
-    case 5: case 16: case 33: case 65: case 82: case 83: case 108: case 132: case 158: case 167:
-      return HostError::accessDenied;
-    default:
-      break;
-  }
-  if (code >= 19 && code <= 36)
-    return HostError::accessDenied;
-  return HostError::other;
 }

@@ -2,8 +2,8 @@
 #include "console_io/console_input.h"
 
 #include "console_io/list_output.h"
+#include "console_io/raise.h"
 #include "host/host.h"
-#include "runtime/runtime_error.h"
 
 char nextRecordChar(ConsoleLayer& io, Unit& unit) {
   if (unit.position > unit.lastIndex)
@@ -17,11 +17,11 @@ char refillRecordBuffer(ConsoleLayer& io, Unit& unit) {
   unit.lastIndex = n - 1;
   if (n == 0) {
     unit.atEndOfFile = true;
-    raiseRuntimeError(io, endOfFileEncountered, io.currentKind);
+    raiseRuntimeError(io, endOfFileEncountered, io.currentKind());
   }
   if (n < 0) {
     unit.lastIndex = -1;
-    raiseRuntimeError(io, fileNotOpenForReading, io.currentKind);
+    raiseRuntimeError(io, fileNotOpenForReading, io.currentKind());
   }
   bool endsLine = unit.recordBuffer[n - 1] == '\n';
   // A short read that does not end a line (the last line of a file without
@@ -31,10 +31,10 @@ char refillRecordBuffer(ConsoleLayer& io, Unit& unit) {
   // A terminal hands over one line per read, so a full block that does not
   // end the line means the line is longer than a record can hold.
   if (n == unit.bufferSize && !endsLine && io.stdinIsConsole())
-    raiseRuntimeError(io, terminalBufferOverflow, io.currentKind);
+    raiseRuntimeError(io, terminalBufferOverflow, io.currentKind());
   if (n > 2 && unit.recordBuffer[n - 3] == ctrlZ) {
     unit.atEndOfFile = true;
-    raiseRuntimeError(io, endOfFileEncountered, io.currentKind);
+    raiseRuntimeError(io, endOfFileEncountered, io.currentKind());
   }
   unit.position = 1;
   return unit.recordBuffer[0];
@@ -54,14 +54,13 @@ void finishInputRecord(ConsoleLayer& io, Unit& unit) {
     while (nextRecordChar(io, unit) != '\n') {
     }
   }
-  unit.lineOpen = false;
-  unit.lineClosed = false;
+  unit.line = LineState::none;
 }
 
 void beginConsoleInput(ConsoleLayer& io, Unit& unit) {
-  if (unit.lineOpen && !unit.controlDone && !unit.lineClosed)
+  if (unit.line == LineState::open && !unit.controlDone)
     writeCarriageControl(io, unit, ' ');
-  if (unit.lineOpen) {
+  if (unit.line == LineState::open) {
     // Output text left in the shared buffer must never be read as input.
     unit.controlDone = false;
     unit.lastIndex = -1;

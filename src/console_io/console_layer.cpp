@@ -1,45 +1,21 @@
-// The console layer's life: making its units and description buffer at
-// start-up, the exit handler that ends an open console line and releases
-// them, and the one way the layer obtains memory.
+// The console layer's units: making them and their buffers, finding the
+// unit of a statement, and releasing everything the layer holds.
 #include "console_io/console_layer.h"
 
 #include <cstring>
 
-#include "console_io/console_write.h"
-#include "console_io/list_output.h"
 #include "host/host.h"
 #include "runtime/process.h"
 
-namespace {
-
-void runConsoleExitHandler(void* layer) { static_cast<ConsoleLayer*>(layer)->exitHandler(); }
-
-}  // namespace
+// The layer is gone; a later raise must not reach it.
+ConsoleLayer::~ConsoleLayer() { process_.setErrorHandler(nullptr, nullptr); }
 
 Host& ConsoleLayer::host() { return process_.host(); }
 
 bool ConsoleLayer::stdinIsConsole() const { return process_.stdinIsConsole(); }
 
-void* ConsoleLayer::allocateOrRaise(size_t size) {
-  void* block = host().allocate(size);
-  if (block == nullptr)
-    raiseRuntimeError(*this, heapSpaceLimitExceeded, StatementKind::setup);
-  return block;
-}
-
-void ConsoleLayer::release(void* block) {
-  if (block != nullptr)
-    host().release(block);
-}
-
-char* ConsoleLayer::obtainScratch(int32_t size) {
-  return static_cast<char*>(allocateOrRaise(static_cast<size_t>(size)));
-}
-
-void ConsoleLayer::releaseScratch(char* block) { release(block); }
-
 Unit* ConsoleLayer::makeUnit(const char* name, int32_t handle, int32_t kind, int32_t bufferSize) {
-  Unit* unit = static_cast<Unit*>(host().allocate(sizeof(Unit)));
+  Unit* unit = static_cast<Unit*>(process_.allocate(sizeof(Unit)));
   if (unit == nullptr)
     return nullptr;
   *unit = Unit{};
@@ -48,11 +24,10 @@ Unit* ConsoleLayer::makeUnit(const char* name, int32_t handle, int32_t kind, int
   unit->kind = kind;
   unit->lastIndex = -1;
   unit->bufferSize = bufferSize;
-  unit->recordNumber = 1;
   if (bufferSize > 0) {
-    unit->recordBuffer = static_cast<char*>(host().allocate(static_cast<size_t>(bufferSize)));
+    unit->recordBuffer = static_cast<char*>(process_.allocate(static_cast<size_t>(bufferSize)));
     if (unit->recordBuffer == nullptr) {
-      host().release(unit);
+      process_.release(unit);
       return nullptr;
     }
   }
@@ -62,20 +37,19 @@ Unit* ConsoleLayer::makeUnit(const char* name, int32_t handle, int32_t kind, int
 void ConsoleLayer::releaseUnit(Unit* unit) {
   if (unit == nullptr)
     return;
-  release(unit->recordBuffer);
-  release(unit);
+  process_.release(unit->recordBuffer);
+  process_.release(unit);
 }
 
 // Makes the internal-file unit, the description buffer and the console
-// units, then registers the exit handler.  Unless both directions are a
-// terminal, the console is split: the first unit reads standard input and a
-// second one writes standard output.
+// units.  Unless both directions are a terminal, the console is split: the
+// first unit reads standard input and a second one writes standard output.
 bool ConsoleLayer::makeUnitsAndBuffers() {
   const int32_t sequential = static_cast<int32_t>(UnitKind::formattedSequential);
   slots_[internalSlot].unit = makeUnit("internal", -1, static_cast<int32_t>(UnitKind::internalFile), 0);
   if (slots_[internalSlot].unit == nullptr)
     return false;
-  description_ = static_cast<char*>(host().allocate(descriptionStep));
+  description_ = static_cast<char*>(process_.allocate(descriptionStep));
   if (description_ == nullptr)
     return false;
   descriptionSize_ = descriptionStep;
@@ -87,66 +61,73 @@ bool ConsoleLayer::makeUnitsAndBuffers() {
     if (slots_[consoleOutputSlot].unit == nullptr)
       return false;
   }
-  return process_.registerExitHandler(runConsoleExitHandler, this);
+  return true;
 }
 
-void ConsoleLayer::initialise() {
-  if (!makeUnitsAndBuffers()) {
-    releaseEverything();
-    raiseRuntimeError(*this, heapSpaceLimitExceeded, StatementKind::setup);
-  }
+StatementItem* ConsoleLayer::items(const IoStatement& s) {
+  return reinterpret_cast<StatementItem*>(description_ + s.firstItem);
 }
 
-// Closing a unit writes the record it still holds; a failure there is
-// reported under CLOSE and ends the closing.
-void ConsoleLayer::closeNumberedUnits() {
-  for (int32_t slot = 0; slot < consoleSlot; ++slot) {
-    Unit* unit = slots_[slot].unit;
-    if (unit == nullptr)
-      continue;
-    currentUnit = unit;
-    if (unit->hasData && unit->recordBuffer != nullptr)
-      emitRecord(*this, *unit, unit->position);
-    unit->lineClosed = true;
-    slots_[slot].unit = nullptr;
-    releaseUnit(unit);
-  }
-}
-
-void ConsoleLayer::exitHandler() {
-  if (process_.terminationRunning)
+void ConsoleLayer::releaseCapturedCopies(IoStatement& s) {
+  if (s.direction != Direction::output || s.itemCount == 0)
     return;
-  process_.terminationRunning = true;
-  ++recoveryDepth;
-  try {
-    currentKind = StatementKind::close;
-    closeNumberedUnits();
-    Unit* output = consoleOutputUnit();
-    if (output != nullptr) {
-      if (consoleIsShared())
-        output->handle = standardOutput;
-      if (output->lineOpen && !output->lineClosed)
-        consoleWrite(host(), standardOutput, "\r\n", 2);
-    }
-  } catch (const StatementAbandoned&) {
-    // Reported already; termination goes on with the status it had.
+  StatementItem* list = items(s);
+  for (int32_t i = 0; i < s.itemCount; ++i) {
+    process_.release(list[i].text);
+    list[i].text = nullptr;
   }
-  --recoveryDepth;
-  releaseEverything();
 }
 
 void ConsoleLayer::releaseEverything() {
-  releaseCapturedCopies(statement);
+  releaseCapturedCopies(statement_);
   for (int32_t i = 0; i < savedCount_; ++i)
     releaseCapturedCopies(saved_[i]);
-  statement = IoStatement{};
+  statement_ = IoStatement{};
   savedCount_ = 0;
-  release(description_);
+  process_.release(description_);
   description_ = nullptr;
   descriptionSize_ = descriptionUsed_ = 0;
   for (UnitSlot& slot : slots_) {
     releaseUnit(slot.unit);
     slot.unit = nullptr;
   }
-  currentUnit = nullptr;
+  currentUnit_ = nullptr;
+}
+
+Unit* ConsoleLayer::consoleOutputUnit() {
+  if (Unit* output = slots_[consoleOutputSlot].unit)
+    return output;
+  return slots_[consoleSlot].unit;
+}
+
+Unit* ConsoleLayer::lookupUnit(int32_t unitCode, Direction direction) {
+  Unit* unit = nullptr;
+  bool defaultUnit = unitCode == defaultOutputUnit || unitCode == defaultInputUnit;
+  if (!defaultUnit) {
+    for (int32_t slot = 0; slot < consoleSlot && unit == nullptr; ++slot) {
+      if (slots_[slot].unit != nullptr && slots_[slot].number == unitCode)
+        unit = slots_[slot].unit;
+    }
+    // Units 5 and 6, when nothing else is connected to them, are the
+    // console in the statement's direction.
+    defaultUnit = unit == nullptr && (unitCode == 5 || unitCode == 6);
+  }
+  if (defaultUnit) {
+    Unit* shared = slots_[consoleSlot].unit;
+    if (direction == Direction::output) {
+      unit = slots_[consoleOutputSlot].unit;
+      if (unit == nullptr && shared != nullptr) {
+        unit = shared;
+        unit->handle = standardOutput;
+        unit->position = 0;
+      }
+    } else {
+      unit = shared;
+      if (unit != nullptr && consoleIsShared())
+        unit->handle = standardInput;
+    }
+  }
+  if (unit != nullptr)
+    unit->lastError = 0;
+  return unit;
 }

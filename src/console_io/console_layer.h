@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dialog/fixed_text.h"
+#include "runtime/fixed_text.h"
 #include "runtime/runtime_error.h"
 
 class Host;
@@ -34,28 +34,27 @@ constexpr int32_t readEndOfRecordHandled = 2;
 constexpr int32_t readErrorsHandled = 4;
 
 enum class UnitKind : int32_t { internalFile = 0, formattedSequential = 1, directAccess = 2 };
-enum class Delimiter { none, apostrophe, quote };
+
+// Where a unit's output line stands.  Line breaks are written before a
+// record, so after a record the line stays open until something ends it.
+enum class LineState {
+  none,  // nothing written since the last input record, or never
+  open,  // a record was written; the next record, input or exit ends it
+};
 
 struct Unit {
   char name[16];
   int32_t handle;
   int32_t kind;
-  bool hasData;
-  bool controlDone;
-  bool lineOpen;
+  bool hasData;      // the record buffer holds output not yet written
+  bool controlDone;  // the current record's carriage control is written
+  LineState line;
   bool atEndOfFile;
   char* recordBuffer;
   int32_t position;
   int32_t lastIndex;
   int32_t bufferSize;
-  int32_t filePosition;
-  int32_t recordLength;
-  int32_t recordNumber;
   int32_t lastError;
-  bool lineClosed;
-  bool nonAdvancing;
-  Delimiter delimiter;
-  bool listCarriageControl;
 };
 
 struct UnitSlot {
@@ -98,21 +97,11 @@ struct ListInputState {
   char quoteChar;
 };
 
-// The layout state of the list-directed output statement being executed.
-struct ListOutputState {
-  int32_t pendingBlanks;
-  int32_t room;
-  bool separatorDue;
-  int32_t recordChars;
-};
-
 struct IoStatement {
   bool active = false;  // between begin and end
   Direction direction = Direction::output;
   Unit* unit = nullptr;  // resolved when the statement executes
   int32_t unitCode = 0;
-  bool nonAdvancing = false;
-  int32_t* sizeVariable = nullptr;
   HandlingFlags flags;
   size_t firstItem = 0;   // byte offset of its first item in the description buffer
   int32_t itemCount = 0;
@@ -127,14 +116,16 @@ constexpr int32_t maxSavedStatements = 9;
 constexpr size_t descriptionStep = 20000;
 constexpr size_t descriptionReserve = 1000;
 
-class ConsoleLayer : public ScratchMemory {
+class ConsoleLayer {
  public:
   explicit ConsoleLayer(Process& process) : process_(process) {}
+  ~ConsoleLayer();
   ConsoleLayer(const ConsoleLayer&) = delete;
   ConsoleLayer& operator=(const ConsoleLayer&) = delete;
 
   // Makes the units and the description buffer and registers the exit
-  // handler.  Raises F6700 when memory cannot be had.
+  // handler and the error handler with the process.  Raises F6700 when
+  // memory cannot be had.
   void initialise();
   // Ends an open console line and releases everything; runs once.
   void exitHandler();
@@ -152,18 +143,7 @@ class ConsoleLayer : public ScratchMemory {
   int32_t readInt32(int32_t& variable);
   int32_t endRead();
 
-  // Ends the open line, shows the message (or the default prompt when
-  // there is none), reads one reply and runs it as a command when it holds
-  // anything but blanks and tabs.
-  void pause(const FixedText* message);
-
-  // Memory for the layer, through the one process heap.  `allocateOrRaise`
-  // raises F6700 when the heap is exhausted.
-  void* allocateOrRaise(size_t size);
-  void release(void* block);
-  char* obtainScratch(int32_t size) override;
-  void releaseScratch(char* block) override;
-
+  // The units.
   Unit* lookupUnit(int32_t unitCode, Direction direction);
   Unit* consoleOutputUnit();
   Unit* consoleInputUnit() { return slots_[consoleSlot].unit; }
@@ -173,15 +153,35 @@ class ConsoleLayer : public ScratchMemory {
   Process& process() { return process_; }
   Host& host();
 
-  // State read and changed by the raise.
-  int32_t recoveryDepth = 0;  // RecoveryPoints now active
-  Unit* currentUnit = nullptr;
-  StatementKind currentKind = StatementKind::setup;
-  IoStatement statement;
+  // What a raise works on: the statement in progress, the unit and kind of
+  // the step that is running, and whether a RecoveryPoint waits for a
+  // status.
+  IoStatement& statement() { return statement_; }
+  Unit* currentUnit() const { return currentUnit_; }
+  StatementKind currentKind() const { return currentKind_; }
+  bool insideRecoveryPoint() const { return recoveryDepth_ > 0; }
+
+  // Where a handled error comes back: while one exists, a raise that the
+  // statement handles throws StatementAbandoned instead of ending the
+  // process.  Counts itself in and out.
+  class RecoveryPoint {
+   public:
+    explicit RecoveryPoint(ConsoleLayer& io) : io_(io) { ++io_.recoveryDepth_; }
+    ~RecoveryPoint() { --io_.recoveryDepth_; }
+    RecoveryPoint(const RecoveryPoint&) = delete;
+    RecoveryPoint& operator=(const RecoveryPoint&) = delete;
+
+   private:
+    ConsoleLayer& io_;
+  };
 
  private:
+  // Connecting a numbered unit has no statement of its own in this
+  // program; the termination tests connect one to see it closed at exit.
   friend class ConsoleLayerTestAccess;
 
+  template <typename Step>
+  int32_t inRecoveryPoint(Step step);
   int32_t beginStatement(Direction direction, int32_t unitCode, const FixedText* advance,
                          int32_t* sizeVariable, int32_t flags);
   void checkBegin(Direction direction, int32_t unitCode, const FixedText* advance,
@@ -194,7 +194,6 @@ class ConsoleLayer : public ScratchMemory {
   void setUpStatement(Direction direction);
   void executeWrite();
   void startRead();
-  void continueRead(bool starting);
   int32_t runReadStep(bool endOfStatement);
 
   bool makeUnitsAndBuffers();
@@ -208,6 +207,10 @@ class ConsoleLayer : public ScratchMemory {
   char* description_ = nullptr;
   size_t descriptionSize_ = 0;
   size_t descriptionUsed_ = 0;
+  IoStatement statement_;
   IoStatement saved_[maxSavedStatements];
   int32_t savedCount_ = 0;
+  int32_t recoveryDepth_ = 0;  // RecoveryPoints now active
+  Unit* currentUnit_ = nullptr;
+  StatementKind currentKind_ = StatementKind::setup;
 };

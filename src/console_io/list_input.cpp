@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "console_io/console_input.h"
-#include "runtime/runtime_error.h"
+#include "console_io/raise.h"
 
 namespace {
 
@@ -158,10 +158,10 @@ bool ValueScanner::dispatchPlain(char c) {
 
 void ValueScanner::startRepeat() {
   if (st_.repeatLeft > 0)
-    raiseRuntimeError(io_, multipleRepeatField, io_.currentKind);
+    raiseRuntimeError(io_, multipleRepeatField, io_.currentKind());
   int32_t count = convertValue();
   if (count < 1)
-    raiseRuntimeError(io_, positiveIntegerExpected, io_.currentKind);
+    raiseRuntimeError(io_, positiveIntegerExpected, io_.currentKind());
   st_.repeatLeft = count - 1;
   st_.valueLength = 0;
   st_.valueCut = false;
@@ -170,7 +170,7 @@ void ValueScanner::startRepeat() {
 int32_t ValueScanner::convertValue() {
   // A value too long for the buffer cannot be a 32-bit integer.
   if (st_.valueCut)
-    raiseRuntimeError(io_, integerOverflowOnInput, io_.currentKind);
+    raiseRuntimeError(io_, integerOverflowOnInput, io_.currentKind());
   st_.valueText[st_.valueLength] = '\0';
   return convertInteger(io_, st_.valueText);
 }
@@ -202,7 +202,7 @@ void ValueScanner::assign(StatementItem& item) {
     return;  // a null value leaves the element as it was
   if (item.type == ItemType::int32) {
     if (st_.valueKind != ValueKind::plain)
-      raiseRuntimeError(io_, invalidNumberInInput, io_.currentKind);
+      raiseRuntimeError(io_, invalidNumberInInput, io_.currentKind());
     *item.integer = convertValue();
     return;
   }
@@ -251,15 +251,15 @@ int32_t convertInteger(ConsoleLayer& io, const char* text) {
     case IntegerParseStatus::ok:
       return parsed.value;
     case IntegerParseStatus::overflow:
-      raiseRuntimeError(io, integerOverflowOnInput, io.currentKind);
+      raiseRuntimeError(io, integerOverflowOnInput, io.currentKind());
     case IntegerParseStatus::multipleRadix:
-      raiseRuntimeError(io, multipleRadixSpecifiers, io.currentKind);
+      raiseRuntimeError(io, multipleRadixSpecifiers, io.currentKind());
     case IntegerParseStatus::illegalRadix:
-      raiseRuntimeError(io, illegalRadixSpecifier, io.currentKind);
+      raiseRuntimeError(io, illegalRadixSpecifier, io.currentKind());
     case IntegerParseStatus::invalid:
       break;
   }
-  raiseRuntimeError(io, invalidInteger, io.currentKind);
+  raiseRuntimeError(io, invalidInteger, io.currentKind());
 }
 
 void executeListRead(ConsoleLayer& io, Unit& unit, IoStatement& s, StatementItem* items,

@@ -3,8 +3,9 @@
 
 #include <cstring>
 
-#include "console_io/console_write.h"
-#include "runtime/runtime_error.h"
+#include "console_io/raise.h"
+#include "runtime/console_write.h"
+#include "runtime/format_int.h"
 
 namespace {
 
@@ -27,6 +28,14 @@ ControlBytes controlBytesFor(char control) {
       return {"\r\n", ""};
   }
 }
+
+// The layout state of the statement being written.
+struct ListOutputState {
+  int32_t pendingBlanks;
+  int32_t room;
+  bool separatorDue;
+  int32_t recordChars;
+};
 
 // Lays out the items of one statement; lives only while it runs.
 class ListWriter {
@@ -124,7 +133,7 @@ void ListWriter::endListRecord() {
   while (count > unit_.bufferSize)
     count -= unit_.bufferSize;
   emitRecord(io_, unit_, count);
-  unit_.lineOpen = true;
+  unit_.line = LineState::open;
   unit_.controlDone = false;
   state_.recordChars = 0;
 }
@@ -149,32 +158,16 @@ void emitRecord(ConsoleLayer& io, Unit& unit, int32_t count) {
   // A full device and a refused write are errors; any other shortfall (a
   // reader that went away, say) is not, and the statement goes on.
   if (outcome.error == HostError::noSpace)
-    raiseRuntimeError(io, noSpaceLeftOnDevice, io.currentKind);
+    raiseRuntimeError(io, noSpaceLeftOnDevice, io.currentKind());
   if (outcome.error == HostError::accessDenied)
-    raiseRuntimeError(io, fileReadOnly, io.currentKind);
+    raiseRuntimeError(io, fileReadOnly, io.currentKind());
 }
 
 void writeCarriageControl(ConsoleLayer& io, Unit& unit, char control) {
   ControlBytes bytes = controlBytesFor(control);
-  const char* chosen = unit.lineOpen && !unit.lineClosed ? bytes.whenOpen : bytes.otherwise;
+  const char* chosen = unit.line == LineState::open ? bytes.whenOpen : bytes.otherwise;
   int descriptor = unit.handle == standardInput ? standardOutput : unit.handle;
   consoleWrite(io.host(), descriptor, chosen, static_cast<int32_t>(std::strlen(chosen)));
-}
-
-int32_t formatInt32(int32_t value, char* text) {
-  char digits[11];
-  int32_t count = 0;
-  int64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : value;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude > 0);
-  int32_t length = 0;
-  if (value < 0)
-    text[length++] = '-';
-  while (count > 0)
-    text[length++] = digits[--count];
-  return length;
 }
 
 void executeListWrite(ConsoleLayer& io, Unit& unit, const StatementItem* items, int32_t count) {

@@ -22,6 +22,3 @@ void emitRecord(ConsoleLayer& io, Unit& unit, int32_t count);
 // Writes the carriage-control bytes selected by `control` to the unit's
 // descriptor (standard output when the unit's descriptor is standard input).
 void writeCarriageControl(ConsoleLayer& io, Unit& unit, char control);
-
-// The shortest decimal text of `value`; returns its length (1 to 11).
-int32_t formatInt32(int32_t value, char* text);

@@ -2,13 +2,15 @@
 // one reply line and runs it as a command when it holds text.  It is not a
 // statement: it writes straight to standard output and reports a failed
 // read under the kind of the statement that ran last.
+#include "console_io/pause.h"
+
 #include <cstring>
 
 #include "console_io/command.h"
 #include "console_io/console_input.h"
-#include "console_io/console_layer.h"
-#include "console_io/console_write.h"
 #include "host/host.h"
+#include "runtime/console_write.h"
+#include "runtime/process.h"
 
 namespace {
 
@@ -34,12 +36,12 @@ void showPrompt(ConsoleLayer& io, const FixedText* message) {
   }
   // The message and its line end go out in one write.
   int32_t length = message->length > 0 ? message->length : 0;
-  char* line = static_cast<char*>(io.allocateOrRaise(static_cast<size_t>(length) + 2));
+  char* line = static_cast<char*>(io.process().allocateOrRaise(static_cast<size_t>(length) + 2));
   std::memcpy(line, message->characters, static_cast<size_t>(length));
   line[length] = '\r';
   line[length + 1] = '\n';
   consoleWrite(io.host(), standardOutput, line, length + 2);
-  io.release(line);
+  io.process().release(line);
 }
 
 // At a terminal each read hands over one typed line.  A full block without
@@ -89,20 +91,20 @@ int32_t trimmedReplyLength(const Reply& reply) {
 
 }  // namespace
 
-void ConsoleLayer::pause(const FixedText* message) {
+void pause(ConsoleLayer& io, const FixedText* message) {
   // The line stays marked open, so exit still ends it once more.
-  Unit* output = consoleOutputUnit();
-  if (output != nullptr && output->lineOpen)
-    consoleWrite(host(), standardOutput, "\r\n", 2);
-  showPrompt(*this, message);
+  Unit* output = io.consoleOutputUnit();
+  if (output != nullptr && output->line == LineState::open)
+    consoleWrite(io.host(), standardOutput, "\r\n", 2);
+  showPrompt(io, message);
 
   Reply reply;
-  if (stdinIsConsole())
-    readTerminalReply(*this, reply);
+  if (io.stdinIsConsole())
+    readTerminalReply(io, reply);
   else
-    readRedirectedReply(*this, reply);
+    readRedirectedReply(io, reply);
   reply.length = trimmedReplyLength(reply);
   reply.text[reply.length] = '\0';
   if (reply.length > 0)
-    runCommand(process(), reply.text);
+    runCommand(io.process(), reply.text);
 }

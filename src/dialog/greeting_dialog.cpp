@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "console_io/console_layer.h"
-#include "dialog/fixed_text.h"
+#include "console_io/pause.h"
+#include "runtime/fixed_text.h"
+#include "runtime/process.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ int32_t runGreetingDialog(ConsoleLayer& io) {
   io.endRead();
 
   FixedText blank = constant(" ");
-  concatText(io, wholeText(fullName),
+  concatText(io.process(), wholeText(fullName),
              {TextPiece{firstName.characters, 1, trimmedLength(firstName)},
               TextPiece{blank.characters, 1, 1},
               TextPiece{surname.characters, 1, trimmedLength(surname)}});
@@ -84,6 +86,6 @@ int32_t runGreetingDialog(ConsoleLayer& io) {
   writeLine(io, {constant("QTX Insaat Fakultesi, Bilgisayar "), constant("Laboratuarina Hos geldiniz!")});
 
   FixedText closing = constant("Programi sonlandirmak icin enter a basiniz.");
-  io.pause(&closing);
+  pause(io, &closing);
   return 0;
 }

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct CommandConventions;
+
 // The standard descriptors the console layer talks to.
 constexpr int standardInput = 0;
 constexpr int standardOutput = 1;
@@ -75,6 +77,10 @@ class Host {
   // The platform's version word (bit 31 marks the older family of one
   // platform; 0 on POSIX).
   virtual uint32_t versionWord() = 0;
+
+  // The command-search conventions of this platform (the interpreter to
+  // fall back to, its switch, default extensions, separators).
+  virtual const CommandConventions& commandConventions() = 0;
 
   // Process-level set-up that must happen before anything is written
   // (on POSIX: a write to a closed pipe must not kill the process).

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "host/command_conventions.h"
+
 namespace {
 
 HostError hostErrorFor(int error) {
@@ -63,6 +65,8 @@ WriteOutcome PosixHost::writeBytes(int descriptor, const char* bytes, int32_t co
     return {0, hostErrorFor(errno)};
   }
 }
+
+const CommandConventions& PosixHost::commandConventions() { return posixConventions; }
 
 void* PosixHost::allocate(size_t size) { return malloc(size > 0 ? size : 1); }
 

@@ -16,6 +16,7 @@ class PosixHost : public Host {
   const char* const* environmentStrings() override { return environment_; }
   const char* const* argumentStrings() override { return arguments_; }
   uint32_t versionWord() override { return 0; }
+  const CommandConventions& commandConventions() override;
   void prepareProcess() override;
   HostError testPath(const char* path) override;
   ProgramOutcome startAndWait(const char* path, const char* const* arguments,

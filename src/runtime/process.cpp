@@ -9,9 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console_io/console_layer.h"
-#include "console_io/console_write.h"
 #include "host/host.h"
+#include "runtime/console_write.h"
 
 namespace {
 
@@ -50,7 +49,6 @@ bool sameNameIgnoringCase(const char* a, const char* b, size_t length) {
 
 void Process::startUp() {
   host_.prepareProcess();
-  versionWord_ = host_.versionWord();
   setUpHandleTable();
   if (host_.argumentStrings() == nullptr || host_.environmentStrings() == nullptr)
     exitProgram(-1);
@@ -58,21 +56,47 @@ void Process::startUp() {
     fatalStartupError(fatalNoSpaceForArguments);
   if (!captureEnvironment())
     fatalStartupError(fatalNoSpaceForEnvironment);
-  exitHandlers_ = static_cast<ExitEntry*>(host_.allocate(sizeof(ExitEntry) * exitHandlerRoom));
+  exitHandlers_ = static_cast<ExitEntry*>(allocate(sizeof(ExitEntry) * exitHandlerRoom));
   if (exitHandlers_ == nullptr)
     fatalStartupError(fatalNoSpaceForExitTable);
   exitHandlerRoom_ = exitHandlerRoom;
-  streams_ = static_cast<StreamEntry*>(host_.allocate(sizeof(StreamEntry) * streamTableRoom));
+  streams_ = static_cast<StreamEntry*>(allocate(sizeof(StreamEntry) * streamTableRoom));
   if (streams_ == nullptr)
-    streams_ = static_cast<StreamEntry*>(host_.allocate(sizeof(StreamEntry) * streamTableFallback));
+    streams_ = static_cast<StreamEntry*>(allocate(sizeof(StreamEntry) * streamTableFallback));
   if (streams_ == nullptr)
     fatalStartupError(fatalNoSpaceForStreams);
 }
 
 // The handle table records what each standard descriptor is; whether
 // standard input and output are terminals decides the console units.
+void* Process::allocate(size_t size) { return host_.allocate(size); }
+
+void* Process::allocateOrRaise(size_t size) {
+  void* block = allocate(size);
+  if (block == nullptr)
+    raise(heapSpaceLimitExceeded, StatementKind::setup);
+  return block;
+}
+
+void Process::release(void* block) {
+  if (block != nullptr)
+    host_.release(block);
+}
+
+void Process::setErrorHandler(ErrorHandler handler, void* context) {
+  errorHandler_ = handler;
+  errorContext_ = context;
+}
+
+void Process::raise(int32_t index, StatementKind kind) {
+  if (errorHandler_ != nullptr)
+    errorHandler_(errorContext_, index, kind);
+  writeErrorReport(host_, describeRuntimeError(index, kind, nullptr));
+  exitProgram(1);
+}
+
 void Process::setUpHandleTable() {
-  handleTable_ = static_cast<HandleEntry*>(host_.allocate(sizeof(HandleEntry) * handleTableRoom));
+  handleTable_ = static_cast<HandleEntry*>(allocate(sizeof(HandleEntry) * handleTableRoom));
   if (handleTable_ == nullptr)
     fatalStartupError(fatalNoSpaceForHandles);
   for (int32_t i = 0; i < handleTableRoom; ++i)
@@ -95,7 +119,7 @@ char** Process::copyStrings(const char* const* source, bool skipEqualsEntries) {
     ++kept;
   }
   size_t pointers = sizeof(char*) * static_cast<size_t>(kept + 1);
-  char** list = static_cast<char**>(host_.allocate(pointers + bytes));
+  char** list = static_cast<char**>(allocate(pointers + bytes));
   if (list == nullptr)
     return nullptr;
   char* text = reinterpret_cast<char*>(list) + pointers;
@@ -141,11 +165,11 @@ bool Process::registerExitHandler(ExitHandler handler, void* context) {
     return false;
   if (exitHandlerCount_ == exitHandlerRoom_) {
     int32_t room = exitHandlerRoom_ + exitHandlerGrowth;
-    auto* larger = static_cast<ExitEntry*>(host_.allocate(sizeof(ExitEntry) * static_cast<size_t>(room)));
+    auto* larger = static_cast<ExitEntry*>(allocate(sizeof(ExitEntry) * static_cast<size_t>(room)));
     if (larger == nullptr)
       return false;
     std::memcpy(larger, exitHandlers_, sizeof(ExitEntry) * static_cast<size_t>(exitHandlerCount_));
-    host_.release(exitHandlers_);
+    release(exitHandlers_);
     exitHandlers_ = larger;
     exitHandlerRoom_ = room;
   }
@@ -182,22 +206,11 @@ void Process::fatalStartupError(int code) {
 
 void Process::releaseStartupState() {
   void* blocks[] = {streams_, exitHandlers_, environment_, arguments_, handleTable_};
-  for (void* block : blocks) {
-    if (block != nullptr)
-      host_.release(block);
-  }
+  for (void* block : blocks)
+    release(block);
   streams_ = nullptr;
   exitHandlers_ = nullptr;
   exitHandlerCount_ = exitHandlerRoom_ = 0;
   environment_ = arguments_ = nullptr;
   handleTable_ = nullptr;
-}
-
-void runProgram(Host& host, MainProgram mainProgram) {
-  Process process(host);
-  process.startUp();
-  ConsoleLayer io(process);
-  io.initialise();
-  int32_t status = mainProgram(io);
-  process.exitProgram(status);
 }

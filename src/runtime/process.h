@@ -1,8 +1,15 @@
 // The process frame around the program: start-up, the exit-handler list,
-// the captured environment, and every way the process ends.
+// the captured environment, the one heap every layer obtains memory from,
+// the raise of a run-time error, and every way the process ends.
+//
+// The process knows nothing of the layers above it: the console layer
+// registers its exit handler and its error handler as callbacks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "runtime/runtime_error.h"
 
 class Host;
 
@@ -16,6 +23,9 @@ enum FatalStartupCode : int {
 };
 
 using ExitHandler = void (*)(void* context);
+// Raises error `index` under `kind` in the layer that registered it; does
+// not return.
+using ErrorHandler = void (*)(void* context, int32_t index, StatementKind kind);
 
 class Process {
  public:
@@ -41,13 +51,27 @@ class Process {
   // Writes the fatal start-up message of `code` and ends with status 255.
   [[noreturn]] void fatalStartupError(int code);
 
-  // Set when the console layer's exit handler starts.
-  bool terminationRunning = false;
+  // Marked when the console layer's exit handler starts: a report raised
+  // from then on no longer starts termination again.
+  void markTerminationRunning() { terminationRunning_ = true; }
+  bool terminationRunning() const { return terminationRunning_; }
+
+  // Memory from the process heap.  `allocate` returns nullptr when the heap
+  // is exhausted; `allocateOrRaise` raises F6700 instead.  `release` takes
+  // nullptr.
+  void* allocate(size_t size);
+  void* allocateOrRaise(size_t size);
+  void release(void* block);
+
+  // Who raises run-time errors once the console layer is up; until then a
+  // raise is reported and ends the process.
+  void setErrorHandler(ErrorHandler handler, void* context);
+  // Raises error `index` under `kind`.  Never returns.
+  [[noreturn]] void raise(int32_t index, StatementKind kind);
 
   // What start-up learned about the standard descriptors.
   bool stdinIsConsole() const { return deviceIsCharacter_[0]; }
   bool stdoutIsConsole() const { return deviceIsCharacter_[1]; }
-  uint32_t versionWord() const { return versionWord_; }
 
   // The value of a variable in the environment captured at start-up (names
   // compared without regard to case), or nullptr when it is not set.
@@ -75,7 +99,9 @@ class Process {
   char** copyStrings(const char* const* source, bool skipEqualsEntries);
 
   Host& host_;
-  uint32_t versionWord_ = 0;
+  // Nothing reads the handle table, the argument copy or the stream table
+  // after start-up; they are kept because start-up must fail with its own
+  // report when any of them cannot be had.
   HandleEntry* handleTable_ = nullptr;
   bool deviceIsCharacter_[3] = {false, false, false};
   char** arguments_ = nullptr;
@@ -84,10 +110,7 @@ class Process {
   int32_t exitHandlerCount_ = 0;
   int32_t exitHandlerRoom_ = 0;
   StreamEntry* streams_ = nullptr;
+  ErrorHandler errorHandler_ = nullptr;
+  void* errorContext_ = nullptr;
+  bool terminationRunning_ = false;
 };
-
-// The program entry: start-up, the console layer, the main program, and
-// termination with its result.  Never returns.
-class ConsoleLayer;
-using MainProgram = int32_t (*)(ConsoleLayer& io);
-[[noreturn]] void runProgram(Host& host, MainProgram mainProgram);

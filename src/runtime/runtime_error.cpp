@@ -1,13 +1,11 @@
-// Raising a run-time error and writing its report.
+// Describing a run-time error and writing its report.
 #include "runtime/runtime_error.h"
 
 #include <cstring>
 
-#include "console_io/console_layer.h"
-#include "console_io/console_write.h"
-#include "console_io/list_output.h"
 #include "host/host.h"
-#include "runtime/process.h"
+#include "runtime/console_write.h"
+#include "runtime/format_int.h"
 
 namespace {
 
@@ -58,21 +56,6 @@ class ReportText {
   int32_t length_ = 0;
 };
 
-// The unit's state after an error: pending output and end of file are
-// forgotten, and a shared console drops the rest of its input line so the
-// next statement starts on a fresh one.
-void resetUnitAfterError(ConsoleLayer& io, Unit& unit, int32_t lastError) {
-  if (unit.kind == static_cast<int32_t>(UnitKind::formattedSequential)) {
-    unit.hasData = false;
-    unit.atEndOfFile = false;
-    if (io.consoleIsShared() && &unit == io.consoleInputUnit()) {
-      unit.position = 0;
-      unit.lastIndex = -1;
-    }
-  }
-  unit.lastError = lastError;
-}
-
 }  // namespace
 
 void writeErrorReport(Host& host, const RuntimeError& error) {
@@ -92,40 +75,17 @@ void writeErrorReport(Host& host, const RuntimeError& error) {
   consoleWrite(host, standardError, report.bytes(), report.length());
 }
 
-void raiseRuntimeError(ConsoleLayer& io, int32_t index, StatementKind kind) {
-  if (index == abandonStatement) {
-    if (io.recoveryDepth > 0)
-      throw StatementAbandoned{statusAbandoned};
-    io.process().exitProgram(1);
-  }
-  bool endOfRecord = index == endOfRecordEncountered || index == endOfRecordOverflow;
-  if (index == endOfRecordOverflow)
-    index = directRecordOverflow;
-  bool endOfFile = index == endOfFileEncountered || index == beyondEndOfFile;
+bool kindShowsUnit(StatementKind kind) { return kindText(kind).showsUnit; }
 
-  KindText kindInfo = kindText(kind);
-  Unit* unit = kindInfo.showsUnit ? io.currentUnit : nullptr;
+RuntimeError describeRuntimeError(int32_t index, StatementKind kind, const char* unitName) {
   RuntimeError error{};
   error.index = index;
   error.number = 6000 + catalogueNumber(index);
   error.prefix = kind == StatementKind::math ? 'M' : 'F';
   error.statementKind = kind;
-  error.unitName = unit != nullptr && kind != StatementKind::open ? unit->name : "";
+  // An OPEN report keeps the parentheses but shows no name in them.
+  bool named = kindShowsUnit(kind) && kind != StatementKind::open && unitName != nullptr;
+  error.unitName = named ? unitName : "";
   error.text = catalogueText(index);
-  if (unit != nullptr)
-    resetUnitAfterError(io, *unit, endOfRecord ? statusEndOfRecord : error.number);
-
-  HandlingFlags& flags = io.statement.flags;
-  bool handled = flags.errors || (endOfFile && flags.end) ||
-                 (endOfRecord && (flags.end || flags.endOfRecord));
-  // A status can only be handed back where a RecoveryPoint waits for it.
-  bool reported = !handled || io.recoveryDepth == 0;
-  if (reported) {
-    writeErrorReport(io.host(), error);
-    if (!io.process().terminationRunning || io.recoveryDepth == 0)
-      io.process().exitProgram(1);
-  }
-  int32_t status = endOfFile ? statusEndOfFile : endOfRecord ? statusEndOfRecord : error.number;
-  flags = HandlingFlags{};
-  throw StatementAbandoned{status};
+  return error;
 }

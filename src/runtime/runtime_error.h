@@ -1,13 +1,15 @@
 // Numbered run-time errors: the statement kinds they are reported under,
-// the description of one raised error, and the exception that hands a
-// handled error's status back to the statement that failed.
+// the description of one raised error, and writing its report.
+//
+// What a raise does to the statement in progress (its unit, its handling
+// flags, the status handed back) belongs to the console layer; this is the
+// part that stands on the catalogue and the host alone.
 #pragma once
 
 #include <cstdint>
 
 #include "runtime/catalogue.h"
 
-class ConsoleLayer;
 class Host;
 
 // The kind of statement an error is reported under; it decides the text
@@ -41,25 +43,12 @@ struct RuntimeError {
   CatalogueText text;
 };
 
-// Statement status values besides 0 and a report number.
-constexpr int32_t statusEndOfFile = -1;
-constexpr int32_t statusEndOfRecord = -2;
-constexpr int32_t statusAbandoned = -3;
+// True when reports under `kind` name the unit, "READ(CON)".
+bool kindShowsUnit(StatementKind kind);
 
-// Index values with a meaning of their own.
-constexpr int32_t abandonStatement = -3;
-constexpr int32_t endOfRecordOverflow = -2;
+// The error of catalogue entry `index` reported under `kind`; `unitName`
+// is shown when the kind names a unit.
+RuntimeError describeRuntimeError(int32_t index, StatementKind kind, const char* unitName);
 
-// Thrown by a raise that is not reported (or is reported while the process
-// is already terminating); caught at the current RecoveryPoint.
-struct StatementAbandoned {
-  int32_t status;
-};
-
-// Writes the report bytes of `error` to standard error.
+// Writes the report bytes of `error` to standard error, in one write.
 void writeErrorReport(Host& host, const RuntimeError& error);
-
-// Raises error `index` under `kind`.  Either the report is written and the
-// process ends with status 1, or the statement in progress is abandoned and
-// its status handed to its RecoveryPoint.  Never returns.
-[[noreturn]] void raiseRuntimeError(ConsoleLayer& io, int32_t index, StatementKind kind);

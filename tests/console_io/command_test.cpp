@@ -2,8 +2,7 @@
 // fake host: the interpreter search under the Windows conventions (COMSPEC,
 // the fallback, default extensions, the PATH walk and its limits), the
 // argument vector and command line handed over, the size and memory
-// failures, the call without a command, the POSIX conventions, and the
-// Windows error-code groups.
+// failures, the call without a command, and the POSIX conventions.
 
 #include "console_io/command.h"
 
@@ -24,17 +23,19 @@ using Strings = std::vector<std::string>;
 const std::string windowsPath = "PATH=C:\\WINDOWS\\system32;C:\\WINDOWS";
 const std::string system32Shell = "C:\\WINDOWS\\system32\\cmd.exe";
 
-// Runs `command` in a freshly started process on `host` and checks that
-// every block the search took was given back.  `failAllocation`, when
+// Runs `command` in a freshly started process on `host`, whose platform
+// conventions are `conventions`, and checks that every block the search
+// took was given back.  `failAllocation`, when
 // positive, fails that allocation counted from the end of start-up.
 CommandResult runOn(FakeHost& host, const char* command, const CommandConventions& conventions,
                     int32_t failAllocation = 0) {
+  host.conventions = &conventions;
   Process process(host);
   process.startUp();
   if (failAllocation > 0)
     host.failAllocation(host.allocations + failAllocation);
   size_t liveBefore = host.liveAllocations();
-  CommandResult result = runCommand(process, command, conventions);
+  CommandResult result = runCommand(process, command);
   EXPECT_EQ(host.liveAllocations(), liveBefore) << "a block of the search was not released";
   return result;
 }
@@ -372,25 +373,6 @@ TEST(CommandSearch, PosixConventions) {
     EXPECT_EQ(program.arguments, (Strings{c.argumentZero, "-c", reply}));
     EXPECT_EQ(program.commandLine, c.argumentZero + " -c " + reply);
   }
-}
-
-// --- Windows error codes ---
-
-TEST(CommandSearch, WindowsErrorCodeGroups) {
-  const std::vector<std::pair<uint32_t, HostError>> cases = {
-      {2, HostError::notFound},       {3, HostError::notFound},       {15, HostError::notFound},
-      {18, HostError::notFound},      {53, HostError::notFound},      {67, HostError::notFound},
-      {161, HostError::notFound},     {206, HostError::notFound},     {5, HostError::accessDenied},
-      {16, HostError::accessDenied},  {19, HostError::accessDenied},  {27, HostError::accessDenied},
-      {33, HostError::accessDenied},  {36, HostError::accessDenied},  {65, HostError::accessDenied},
-      {82, HostError::accessDenied},  {83, HostError::accessDenied},  {108, HostError::accessDenied},
-      {132, HostError::accessDenied}, {158, HostError::accessDenied}, {167, HostError::accessDenied},
-      {0, HostError::other},          {1, HostError::other},          {4, HostError::other},
-      {17, HostError::other},         {37, HostError::other},         {193, HostError::other},
-      {0xFFFFFFFFu, HostError::other},
-  };
-  for (const auto& [code, error] : cases)
-    EXPECT_EQ(hostErrorForWindowsCode(code), error) << "code " << code;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console_io/list_output.h"
+#include "runtime/format_int.h"
 #include "host/layer_fixture.h"
 
 namespace {

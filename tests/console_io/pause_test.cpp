@@ -1,5 +1,7 @@
 // The closing pause: its prompt, the reply it reads from a terminal or
 // from redirected input, and which replies are run as commands.
+#include "console_io/pause.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -32,7 +34,7 @@ TEST(Pause, PromptVariants) {
       writeTexts(*s.io, {"line"});
     std::string message = c.message.value_or("");
     FixedText text = textOf(message);
-    s.io->pause(c.message ? &text : nullptr);
+    pause(*s.io, c.message ? &text : nullptr);
     EXPECT_EQ(s.host.out, c.expected) << c.what;
     EXPECT_TRUE(s.host.started.empty()) << c.what;
   }
@@ -52,7 +54,7 @@ std::string commandRunFor(const std::string& input, bool terminal) {
   s.start();
   std::string message = "Bye";
   FixedText text = textOf(message);
-  EXPECT_EQ(s.run([&](ConsoleLayer& io) { io.pause(&text); }), -1) << input;
+  EXPECT_EQ(s.run([&](ConsoleLayer& io) { pause(io, &text); }), -1) << input;
   if (s.host.started.empty())
     return "";
   EXPECT_EQ(s.host.started.size(), 1u);
@@ -89,7 +91,7 @@ TEST(Pause, EndOfInputAtATerminalIsAnEmptyReply) {
   s.host.useTerminal();
   s.host.failRead();
   s.start();
-  s.io->pause(nullptr);
+  pause(*s.io, nullptr);
   EXPECT_TRUE(s.host.started.empty());
   EXPECT_EQ(s.host.err, "");
 }
@@ -103,7 +105,7 @@ TEST(Pause, ReplyContinuesAfterTheLastInputStatement) {
   s.io->beginRead(defaultInputUnit);
   s.io->readText(textOf(name));
   s.io->endRead();
-  s.io->pause(nullptr);
+  pause(*s.io, nullptr);
   ASSERT_EQ(s.host.started.size(), 1u);
   EXPECT_EQ(s.host.started[0].arguments.back(), "echo one");
 }

@@ -110,11 +110,11 @@ void FakeHost::endProcess(int32_t status) { throw FakeExit{status}; }
 
 int32_t runInProcess(FakeHost& host, MainProgram mainProgram) {
   try {
-    runProgram(host, mainProgram);
+    runConsoleProgram(host, mainProgram);
   } catch (const FakeExit& exit) {
     return exit.status;
   }
-  return -1000;  // runProgram never returns
+  return -1000;  // runConsoleProgram never returns
 }
 
 int32_t runGreeting(FakeHost& host) { return runInProcess(host, runGreetingDialog); }

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "console_io/console_program.h"
+#include "host/command_conventions.h"
 #include "host/host.h"
-#include "runtime/process.h"
 
 // Thrown by FakeHost::endProcess: the process ended with `status`.
 struct FakeExit {
@@ -50,6 +51,7 @@ class FakeHost : public Host {
   bool argumentsUnavailable = false;
   bool environmentUnavailable = false;
   uint32_t version = 0;
+  const CommandConventions* conventions = &posixConventions;
 
   // --- what the run did ---
   std::string out;       // standard output
@@ -71,6 +73,7 @@ class FakeHost : public Host {
   const char* const* environmentStrings() override;
   const char* const* argumentStrings() override;
   uint32_t versionWord() override { return version; }
+  const CommandConventions& commandConventions() override { return *conventions; }
   void prepareProcess() override { prepared = true; }
   HostError testPath(const char* path) override;
   ProgramOutcome startAndWait(const char* path, const char* const* arguments,

@@ -4,9 +4,15 @@
 
 #include <string>
 
+#include "console_io/raise.h"
 #include "host/layer_fixture.h"
 
 namespace {
+
+int32_t flagBits(HandlingFlags flags) {
+  return (flags.errors ? readErrorsHandled : 0) | (flags.end ? readEndHandled : 0) |
+         (flags.endOfRecord ? readEndOfRecordHandled : 0);
+}
 
 struct Raised {
   int32_t status;      // handed back to the statement
@@ -15,28 +21,29 @@ struct Raised {
   int32_t lastError;
 };
 
-// Raises `index` as if inside a READ on the console whose statement asked
-// for `flags`.
+// Raises `index` inside a READ on the console whose statement asked for
+// `flags` and has already read one item.
 Raised raiseInRead(int32_t index, HandlingFlags flags) {
   LayerSession s;
+  s.host.feed("word rest\n");
   s.start();
   ConsoleLayer& io = *s.io;
-  io.currentUnit = io.lookupUnit(defaultInputUnit, Direction::input);
-  io.currentKind = StatementKind::read;
-  io.statement.flags = flags;
+  std::string variable(4, ' ');
+  io.beginRead(defaultInputUnit, nullptr, nullptr, flagBits(flags));
+  EXPECT_EQ(io.readText(textOf(variable)), 0);
   Raised raised{0, -1, "", 0};
-  ++io.recoveryDepth;
   try {
+    ConsoleLayer::RecoveryPoint point(io);
     raiseRuntimeError(io, index, StatementKind::read);
   } catch (const StatementAbandoned& abandoned) {
     raised.status = abandoned.status;
-    EXPECT_FALSE(io.statement.flags.errors || io.statement.flags.end || io.statement.flags.endOfRecord)
-        << "a raise clears the handling flags";
+    const HandlingFlags& left = io.statement().flags;
+    EXPECT_FALSE(left.errors || left.end || left.endOfRecord) << "a raise clears the handling flags";
   } catch (const FakeExit& exit) {
     raised.exitStatus = exit.status;
   }
   raised.err = s.host.err;
-  raised.lastError = io.currentUnit != nullptr ? io.currentUnit->lastError : 0;
+  raised.lastError = io.currentUnit() != nullptr ? io.currentUnit()->lastError : 0;
   return raised;
 }
 
@@ -80,16 +87,20 @@ TEST(RaiseRuntimeError, ReportOrStatusByHandlingFlags) {
 
 TEST_F(LayerFixture, RaiseForgetsEndOfFileAndDropsTheSharedLine) {
   host.useTerminal();
+  host.typeLine("abc def\n");
   start();
-  Unit* unit = io->lookupUnit(defaultInputUnit, Direction::input);
-  io->currentUnit = unit;
+  std::string variable(3, ' ');
+  io->beginRead(defaultInputUnit, nullptr, nullptr, readEndHandled);
+  ASSERT_EQ(io->readText(textOf(variable)), 0);
+  Unit* unit = io->currentUnit();
+  ASSERT_EQ(unit, io->consoleInputUnit());
+  ASSERT_GT(unit->position, 0) << "the rest of the line is still buffered";
   unit->atEndOfFile = true;
   unit->hasData = true;
-  unit->position = 3;
-  unit->lastIndex = 9;
-  io->statement.flags.end = true;
-  ++io->recoveryDepth;
-  EXPECT_THROW(raiseRuntimeError(*io, endOfFileEncountered, StatementKind::read), StatementAbandoned);
+  {
+    ConsoleLayer::RecoveryPoint point(*io);
+    EXPECT_THROW(raiseRuntimeError(*io, endOfFileEncountered, StatementKind::read), StatementAbandoned);
+  }
   EXPECT_FALSE(unit->atEndOfFile);
   EXPECT_FALSE(unit->hasData);
   EXPECT_EQ(unit->position, 0);

@@ -116,7 +116,7 @@ TEST_F(LayerFixture, ExitHandlerEndsTheOpenLineOnce) {
   writeTexts(*io, {"line"});
   io->exitHandler();
   EXPECT_EQ(host.out, "line\r\n");
-  EXPECT_TRUE(process->terminationRunning);
+  EXPECT_TRUE(process->terminationRunning());
   io->exitHandler();
   EXPECT_EQ(host.out, "line\r\n") << "a second call does nothing";
 }

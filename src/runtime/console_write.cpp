@@ -1,5 +1,5 @@
 // The console layer's write primitive.
-#include "console_io/console_write.h"
+#include "runtime/console_write.h"
 
 WriteOutcome consoleWrite(Host& host, int descriptor, const char* bytes, int32_t count) {
   WriteOutcome total;

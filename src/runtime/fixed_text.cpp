@@ -1,7 +1,9 @@
 // Operations on fixed-length text values.
-#include "dialog/fixed_text.h"
+#include "runtime/fixed_text.h"
 
 #include <cstring>
+
+#include "runtime/process.h"
 
 int32_t trimmedLength(FixedText text) {
   int32_t n = text.length > 0 ? text.length : 0;
@@ -21,11 +23,11 @@ void assignText(TextPiece target, TextPiece source) {
   std::memset(target.start() + copied, ' ', static_cast<size_t>(n - copied));
 }
 
-void concatText(ScratchMemory& memory, TextPiece target, std::initializer_list<TextPiece> pieces) {
+void concatText(Process& process, TextPiece target, std::initializer_list<TextPiece> pieces) {
   int32_t n = target.length();
   if (n == 0)
     return;
-  char* buffer = memory.obtainScratch(n);
+  char* buffer = static_cast<char*>(process.allocateOrRaise(static_cast<size_t>(n)));
   int32_t filled = 0;
   for (const TextPiece& piece : pieces) {
     int32_t k = piece.length();
@@ -40,5 +42,5 @@ void concatText(ScratchMemory& memory, TextPiece target, std::initializer_list<T
   }
   std::memset(buffer + filled, ' ', static_cast<size_t>(n - filled));
   std::memcpy(target.start(), buffer, static_cast<size_t>(n));
-  memory.releaseScratch(buffer);
+  process.release(buffer);
 }

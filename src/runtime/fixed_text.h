@@ -1,5 +1,7 @@
 // Fixed-length text values: characters padded on the right with blanks,
-// carrying no terminator, their length travelling beside them.
+// carrying no terminator, their length travelling beside them.  The
+// console layer reads and writes them and the dialog computes with them,
+// so they sit below both, beside the heap the join draws on.
 //
 // A `FixedText` never owns its characters; the declared variable does.  A
 // zero byte is an ordinary character and the blank (0x20) is the only pad.
@@ -27,16 +29,7 @@ struct TextPiece {
 
 inline TextPiece wholeText(FixedText text) { return {text.characters, 1, text.length}; }
 
-// Where a join gets its working buffer.  The run-time's implementation
-// reports exhaustion itself and does not return then.
-class ScratchMemory {
- public:
-  virtual char* obtainScratch(int32_t size) = 0;
-  virtual void releaseScratch(char* block) = 0;
-
- protected:
-  ~ScratchMemory() = default;
-};
+class Process;
 
 // The length without trailing blanks (a tab is not a blank).
 int32_t trimmedLength(FixedText text);
@@ -47,5 +40,6 @@ void assignText(TextPiece target, TextPiece source);
 
 // Overwrites `target` with the pieces joined in order, cut or padded with
 // blanks.  The pieces are read before the target is written, so a piece may
-// overlap the target.
-void concatText(ScratchMemory& memory, TextPiece target, std::initializer_list<TextPiece> pieces);
+// overlap the target.  The working buffer comes from the process heap; when
+// it cannot be had, F6700 is raised.
+void concatText(Process& process, TextPiece target, std::initializer_list<TextPiece> pieces);

@@ -1,26 +1,20 @@
 // Fixed-length text values: trimmed length, assignment and joins.
-#include "dialog/fixed_text.h"
+#include "runtime/fixed_text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
+
+#include "host/fake_host.h"
+#include "runtime/process.h"
 
 namespace {
 
-// Scratch memory from the C heap, or none at all.
-class TestScratch : public ScratchMemory {
- public:
-  char* obtainScratch(int32_t size) override {
-    ++obtained;
-    return static_cast<char*>(std::malloc(static_cast<size_t>(size)));
-  }
-  void releaseScratch(char* block) override {
-    ++released;
-    std::free(block);
-  }
-  int obtained = 0;
-  int released = 0;
+// A started process whose heap the joins draw on.
+struct Heap {
+  Heap() { process.startUp(); }
+  FakeHost host;
+  Process process{host};
 };
 
 FixedText text(std::string& s) { return {s.data(), static_cast<int32_t>(s.size())}; }
@@ -72,34 +66,51 @@ TEST(ConcatText, JoinsTrimmedNamesIntoTheFullName) {
       {"Abcdefghij", "Klmnopqrst", "Abcdefghij Klmnopqrs"},
   };
   for (Case& c : cases) {
-    TestScratch scratch;
+    Heap heap;
+    size_t liveBefore = heap.host.liveAllocations();
     std::string full(20, '\0');
     std::string blank = " ";
-    concatText(scratch, wholeText(text(full)),
+    concatText(heap.process, wholeText(text(full)),
                {TextPiece{c.first.data(), 1, trimmedLength(text(c.first))},
                 TextPiece{blank.data(), 1, 1},
                 TextPiece{c.last.data(), 1, trimmedLength(text(c.last))}});
     EXPECT_EQ(full, c.expected);
-    EXPECT_EQ(scratch.obtained, scratch.released);
+    EXPECT_EQ(heap.host.liveAllocations(), liveBefore) << "the working buffer was not released";
   }
 }
 
 TEST(ConcatText, NoPiecesOrEmptyPiecesGiveBlanks) {
-  TestScratch scratch;
+  Heap heap;
   std::string target = "xxxx";
-  concatText(scratch, wholeText(text(target)), {});
+  concatText(heap.process, wholeText(text(target)), {});
   EXPECT_EQ(target, "    ");
   target = "xxxx";
-  concatText(scratch, wholeText(text(target)), {TextPiece{target.data(), 3, 1}});
+  concatText(heap.process, wholeText(text(target)), {TextPiece{target.data(), 3, 1}});
   EXPECT_EQ(target, "    ");
 }
 
 TEST(ConcatText, PiecesOverlappingTheTargetAreReadFirst) {
-  TestScratch scratch;
+  Heap heap;
   std::string value = "abcdef";
-  concatText(scratch, wholeText(text(value)),
+  concatText(heap.process, wholeText(text(value)),
              {TextPiece{value.data(), 4, 6}, TextPiece{value.data(), 1, 3}});
   EXPECT_EQ(value, "defabc");
+}
+
+TEST(ConcatText, NoRoomForTheWorkingBufferIsReportedAndEndsTheRun) {
+  Heap heap;
+  heap.host.failAllocation(heap.host.allocations + 1);
+  std::string target = "xxxx";
+  std::string piece = "ab";
+  int32_t status = -1;
+  try {
+    concatText(heap.process, wholeText(text(target)), {wholeText(text(piece))});
+  } catch (const FakeExit& exit) {
+    status = exit.status;
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(heap.host.err, "\r\nrun-time error F6700\r\n- heap space limit exceeded\r\n");
+  EXPECT_EQ(target, "xxxx") << "the target is left as it was";
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+// The conventions of each platform's command search: which interpreter to
+// fall back to, its switch, the default extensions of a program file, the
+// PATH and directory separators, and how Windows system error codes map to
+// the reasons the search steers by.
+//
+// Both tables are compiled on every platform, so the search logic above the
+// host can be exercised under either set of rules in one test run; a host
+// hands out the table of its own platform.
+#pragma once
+
+#include <cstdint>
+
+#include "host/host.h"
+
+struct CommandConventions {
+  const char* fallbackInterpreter;       // used when COMSPEC gives nothing
+  const char* olderFamilyInterpreter;    // fallback when bit 31 of the version word is set
+  const char* interpreterSwitch;         // "/c" or "-c"
+  const char* const* defaultExtensions;  // tried in order when a file name has no "."; ends with nullptr
+  char pathSeparator;                    // between PATH entries
+  bool quotedPathEntries;                // a double quote in PATH opens a quoted part
+  char directorySeparator;               // appended to a PATH entry
+};
+
+extern const CommandConventions windowsConventions;
+extern const CommandConventions posixConventions;
+
+// The reason behind a Windows system error code, in the terms the command
+// search steers by: "not found" and "access refused" have their own groups
+// of codes; every other code only ends the attempt.
+HostError hostErrorForWindowsCode(uint32_t code);

@@ -1,0 +1,8 @@
+// A dialog file that asks which platform it runs on.
+#include <unistd.h>
+
+#include "console_io/console_layer.h"
+
+#ifdef _WIN32
+int platform = 1;
+#endif

@@ -1,0 +1,4 @@
+// The host may include platform headers; this file must pass.
+#include <unistd.h>
+
+#include "host/host.h"
