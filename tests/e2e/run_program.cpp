@@ -1,17 +1,14 @@
+// Running the program as a child: its descriptors, the child itself, and
+// the exchange of bytes with it until it ends.
 #include "e2e/run_program.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <string.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,103 +16,12 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "e2e/descriptors.h"
+
 extern char** environ;
 
 namespace e2e {
 namespace {
-
-[[noreturn]] void fail(const std::string& what) {
-  throw std::runtime_error(what + ": " + strerror(errno));
-}
-
-// A descriptor closed when it goes out of scope.
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  ~Descriptor() { reset(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = other.fd_;
-      other.fd_ = -1;
-    }
-    return *this;
-  }
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  void reset() {
-    if (fd_ >= 0)
-      close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
-
-struct Pipe {
-  Descriptor read;
-  Descriptor write;
-};
-
-Pipe makePipe() {
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0)
-    fail("pipe2");
-  Pipe result;
-  result.read = Descriptor(ends[0]);
-  result.write = Descriptor(ends[1]);
-  return result;
-}
-
-Descriptor openOrFail(const std::string& path, int flags, mode_t mode = 0) {
-  int fd = open(path.c_str(), flags | O_CLOEXEC, mode);
-  if (fd < 0)
-    fail("open " + path);
-  return Descriptor(fd);
-}
-
-void setNonBlocking(int fd) {
-  int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
-    fail("fcntl O_NONBLOCK");
-}
-
-// The pseudo-terminal: echo off so typed lines do not show up among the
-// program's bytes, output post-processing off so "\r\n" and "\n" arrive as
-// written, canonical mode kept so each read returns one line.
-struct Terminal {
-  Descriptor master;
-  Descriptor slave;
-};
-
-Terminal makeTerminal() {
-  int master = -1;
-  int slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-    fail("openpty");
-  Terminal terminal;
-  terminal.master = Descriptor(master);
-  terminal.slave = Descriptor(slave);
-  fcntl(master, F_SETFD, FD_CLOEXEC);
-  fcntl(slave, F_SETFD, FD_CLOEXEC);
-  termios settings;
-  if (tcgetattr(slave, &settings) != 0)
-    fail("tcgetattr");
-  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
-  settings.c_lflag |= ICANON;
-  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  settings.c_cc[VEOF] = static_cast<cc_t>(terminalEndOfFile);
-  if (tcsetattr(slave, TCSANOW, &settings) != 0)
-    fail("tcsetattr");
-  setNonBlocking(master);
-  return terminal;
-}
 
 // "NAME=value" strings of this process with the overrides applied.
 std::vector<std::string> childEnvironment(const RunOptions& options) {
@@ -200,89 +106,93 @@ std::string TemporaryDirectory::writeFile(const std::string& name, const std::st
   return path;
 }
 
-RunResult runProgram(const RunOptions& options) {
-  if (options.error == ErrorKind::sameAsOutput && options.output != OutputKind::pipe)
-    throw std::logic_error("standard error can share only a standard output pipe");
-  // Writes into a pipe the program has stopped reading must not kill the
-  // test; the child gets the default disposition back.
-  signal(SIGPIPE, SIG_IGN);
+namespace {
 
+// The descriptors of one run: the ends the child gets (closed here once it
+// has them) and the ends this process keeps.
+struct Plumbing {
   TemporaryDirectory scratch;
   Terminal terminal;
-  bool usesTerminal = options.input == InputKind::terminal || options.output == OutputKind::terminal;
-  if (usesTerminal)
-    terminal = makeTerminal();
-
-  // Child ends (closed in this process once the child has them) and the
-  // ends this process keeps.
+  bool usesTerminal = false;
   Descriptor childInput, childOutput, childError;
   Descriptor feedInput, readOutput, readError;
   std::string outputFile;
+};
 
+void connectInput(const RunOptions& options, Plumbing& p) {
   switch (options.input) {
     case InputKind::pipe: {
-      Pipe p = makePipe();
-      childInput = std::move(p.read);
-      feedInput = std::move(p.write);
-      setNonBlocking(feedInput.get());
+      Pipe pipe = makePipe();
+      p.childInput = std::move(pipe.read);
+      p.feedInput = std::move(pipe.write);
+      setNonBlocking(p.feedInput.get());
       break;
     }
     case InputKind::regularFile:
-      childInput = openOrFail(scratch.writeFile("input", options.inputBytes), O_RDONLY);
+      p.childInput = openOrFail(p.scratch.writeFile("input", options.inputBytes), O_RDONLY);
       break;
     case InputKind::devNull:
-      childInput = openOrFail("/dev/null", O_RDONLY);
+      p.childInput = openOrFail("/dev/null", O_RDONLY);
       break;
     case InputKind::closed:
       break;
     case InputKind::directory:
-      childInput = openOrFail(scratch.path(), O_RDONLY | O_DIRECTORY);
+      p.childInput = openOrFail(p.scratch.path(), O_RDONLY | O_DIRECTORY);
       break;
     case InputKind::terminal:
       break;
   }
+}
 
+void connectOutput(const RunOptions& options, Plumbing& p) {
   switch (options.output) {
     case OutputKind::pipe: {
-      Pipe p = makePipe();
-      childOutput = std::move(p.write);
-      readOutput = std::move(p.read);
-      setNonBlocking(readOutput.get());
+      Pipe pipe = makePipe();
+      p.childOutput = std::move(pipe.write);
+      p.readOutput = std::move(pipe.read);
+      setNonBlocking(p.readOutput.get());
       break;
     }
     case OutputKind::regularFile:
-      outputFile = scratch.path() + "/output";
-      childOutput = openOrFail(outputFile, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      p.outputFile = p.scratch.path() + "/output";
+      p.childOutput = openOrFail(p.outputFile, O_WRONLY | O_CREAT | O_TRUNC, 0600);
       break;
     case OutputKind::devFull:
-      childOutput = openOrFail("/dev/full", O_WRONLY);
+      p.childOutput = openOrFail("/dev/full", O_WRONLY);
       break;
     case OutputKind::pipeWithoutReader: {
-      Pipe p = makePipe();
-      childOutput = std::move(p.write);
+      Pipe pipe = makePipe();
+      p.childOutput = std::move(pipe.write);
       break;  // the read end closes here
     }
     case OutputKind::terminal:
       break;
   }
+}
 
-  if (options.error == ErrorKind::pipe) {
-    Pipe p = makePipe();
-    childError = std::move(p.write);
-    readError = std::move(p.read);
-    setNonBlocking(readError.get());
-  }
+void connectError(const RunOptions& options, Plumbing& p) {
+  if (options.error != ErrorKind::pipe)
+    return;
+  Pipe pipe = makePipe();
+  p.childError = std::move(pipe.write);
+  p.readError = std::move(pipe.read);
+  setNonBlocking(p.readError.get());
+}
 
-  int slave = terminal.slave.get();
-  int inputFd = options.input == InputKind::terminal ? slave : childInput.get();
-  int outputFd = options.output == OutputKind::terminal ? slave : childOutput.get();
-  int errorFd = options.error == ErrorKind::sameAsOutput ? outputFd : childError.get();
+// Forks the program with its descriptors in place, then closes the child's
+// ends here: only the child may hold them, or the ends of input never show.
+pid_t startChild(const RunOptions& options, Plumbing& p) {
+  int slave = p.terminal.slave.get();
+  int inputFd = options.input == InputKind::terminal ? slave : p.childInput.get();
+  int outputFd = options.output == OutputKind::terminal ? slave : p.childOutput.get();
+  int errorFd = options.error == ErrorKind::sameAsOutput ? outputFd : p.childError.get();
 
   std::string binary = GREETING_BINARY;
   std::vector<char*> arguments = {binary.data(), nullptr};
   std::vector<std::string> environmentStrings = childEnvironment(options);
   std::vector<char*> environment;
-  for (auto& entry : environmentStrings) environment.push_back(entry.data());
+  for (auto& entry : environmentStrings)
+    environment.push_back(entry.data());
   environment.push_back(nullptr);
   const char* directory =
       options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
@@ -291,83 +201,89 @@ RunResult runProgram(const RunOptions& options) {
   if (child < 0)
     fail("fork");
   if (child == 0)
-    becomeProgram(inputFd, outputFd, errorFd, usesTerminal ? slave : -1, directory,
+    becomeProgram(inputFd, outputFd, errorFd, p.usesTerminal ? slave : -1, directory,
                   arguments.data(), environment.data());
+  p.childInput.reset();
+  p.childOutput.reset();
+  p.childError.reset();
+  p.terminal.slave.reset();
+  return child;
+}
 
-  // Only the child may hold its ends, or the ends of input never show.
-  childInput.reset();
-  childOutput.reset();
-  childError.reset();
-  terminal.slave.reset();
+// Reads from a descriptor until it would block; false at its end (0 from
+// a pipe, EIO once every slave end of the terminal is closed).
+bool drain(int fd, std::string& into) {
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      into.append(buffer, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR)
+      continue;
+    return n < 0 && errno == EAGAIN;
+  }
+}
 
-  RunResult result;
+// Writes what it can of `pending` to a non-blocking descriptor.
+ssize_t feed(int fd, std::string& pending) {
+  ssize_t n = write(fd, pending.data(), pending.size());
+  if (n > 0)
+    pending.erase(0, static_cast<size_t>(n));
+  return n;
+}
+
+// Feeds the input, collects every output until the child is reaped and
+// every kept end has closed, and kills the child at the deadline.  Returns
+// the wait status.
+int exchange(const RunOptions& options, Plumbing& p, pid_t child, RunResult& result) {
   std::string pendingInput = options.input == InputKind::pipe ? options.inputBytes : "";
   std::string pendingTyping = options.input == InputKind::terminal ? options.inputBytes : "";
   if (options.input == InputKind::pipe && pendingInput.empty())
-    feedInput.reset();
-  bool masterOpen = usesTerminal;
+    p.feedInput.reset();
+  bool masterOpen = p.usesTerminal;
   bool reaped = false;
   int status = 0;
   auto deadline = std::chrono::steady_clock::now() + options.timeout;
 
-  // Read from a descriptor until it would block; false at its end.
-  auto drain = [](int fd, std::string& into) {
-    char buffer[4096];
-    for (;;) {
-      ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n > 0) {
-        into.append(buffer, static_cast<size_t>(n));
-        continue;
-      }
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n < 0 && errno == EAGAIN)
-        return true;
-      return false;  // 0: end of a pipe; EIO: every slave end is closed
-    }
-  };
-
-  while (!reaped || readOutput.valid() || readError.valid() || masterOpen) {
+  while (!reaped || p.readOutput.valid() || p.readError.valid() || masterOpen) {
     if (std::chrono::steady_clock::now() >= deadline) {
       kill(-child, SIGKILL);
       kill(child, SIGKILL);
       result.timedOut = true;
-      break;
+      waitpid(child, &status, 0);
+      return status;
     }
     std::vector<pollfd> watched;
-    if (feedInput.valid())
-      watched.push_back({feedInput.get(), POLLOUT, 0});
-    if (readOutput.valid())
-      watched.push_back({readOutput.get(), POLLIN, 0});
-    if (readError.valid())
-      watched.push_back({readError.get(), POLLIN, 0});
-    if (masterOpen)
-      watched.push_back(
-          {terminal.master.get(), static_cast<short>(POLLIN | (pendingTyping.empty() ? 0 : POLLOUT)),
-           0});
+    if (p.feedInput.valid())
+      watched.push_back({p.feedInput.get(), POLLOUT, 0});
+    if (p.readOutput.valid())
+      watched.push_back({p.readOutput.get(), POLLIN, 0});
+    if (p.readError.valid())
+      watched.push_back({p.readError.get(), POLLIN, 0});
+    if (masterOpen) {
+      short events = static_cast<short>(POLLIN | (pendingTyping.empty() ? 0 : POLLOUT));
+      watched.push_back({p.terminal.master.get(), events, 0});
+    }
     poll(watched.data(), watched.size(), 20);
 
     for (const pollfd& entry : watched) {
       if (entry.revents == 0)
         continue;
-      if (entry.fd == feedInput.get()) {
-        ssize_t n = write(entry.fd, pendingInput.data(), pendingInput.size());
-        if (n > 0)
-          pendingInput.erase(0, static_cast<size_t>(n));
+      if (entry.fd == p.feedInput.get()) {
+        ssize_t n = feed(entry.fd, pendingInput);
         if (pendingInput.empty() || (n < 0 && errno != EAGAIN && errno != EINTR))
-          feedInput.reset();
-      } else if (entry.fd == readOutput.get()) {
+          p.feedInput.reset();
+      } else if (entry.fd == p.readOutput.get()) {
         if (!drain(entry.fd, result.standardOutput))
-          readOutput.reset();
-      } else if (entry.fd == readError.get()) {
+          p.readOutput.reset();
+      } else if (entry.fd == p.readError.get()) {
         if (!drain(entry.fd, result.standardError))
-          readError.reset();
-      } else if (entry.fd == terminal.master.get()) {
-        if ((entry.revents & POLLOUT) && !pendingTyping.empty()) {
-          ssize_t n = write(entry.fd, pendingTyping.data(), pendingTyping.size());
-          if (n > 0)
-            pendingTyping.erase(0, static_cast<size_t>(n));
-        }
+          p.readError.reset();
+      } else if (entry.fd == p.terminal.master.get()) {
+        if ((entry.revents & POLLOUT) && !pendingTyping.empty())
+          feed(entry.fd, pendingTyping);
         if ((entry.revents & (POLLIN | POLLHUP | POLLERR)) && !drain(entry.fd, result.terminalBytes))
           masterOpen = false;
       }
@@ -381,21 +297,45 @@ RunResult runProgram(const RunOptions& options) {
         fail("waitpid");
     }
   }
+  return status;
+}
 
-  if (result.timedOut) {
-    waitpid(child, &status, 0);
-    return result;
-  }
+void recordEnding(int status, RunResult& result) {
   if (WIFEXITED(status)) {
     result.exited = true;
     result.exitStatus = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
     result.signal = WTERMSIG(status);
   }
+}
+
+}  // namespace
+
+RunResult runProgram(const RunOptions& options) {
+  if (options.error == ErrorKind::sameAsOutput && options.output != OutputKind::pipe)
+    throw std::logic_error("standard error can share only a standard output pipe");
+  // Writes into a pipe the program has stopped reading must not kill the
+  // test; the child gets the default disposition back.
+  signal(SIGPIPE, SIG_IGN);
+
+  Plumbing p;
+  p.usesTerminal = options.input == InputKind::terminal || options.output == OutputKind::terminal;
+  if (p.usesTerminal)
+    p.terminal = makeTerminal();
+  connectInput(options, p);
+  connectOutput(options, p);
+  connectError(options, p);
+  pid_t child = startChild(options, p);
+
+  RunResult result;
+  int status = exchange(options, p, child, result);
+  if (result.timedOut)
+    return result;
+  recordEnding(status, result);
   if (options.output == OutputKind::terminal)
     result.standardOutput = result.terminalBytes;
   else if (options.output == OutputKind::regularFile)
-    result.standardOutput = readWholeFile(outputFile);
+    result.standardOutput = readWholeFile(p.outputFile);
   return result;
 }
 

@@ -1,0 +1,54 @@
+// Descriptors for the harness that runs the program: owned descriptors,
+// pipes, files and the pseudo-terminal.  A problem making any of them
+// throws std::runtime_error naming the call.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace e2e {
+
+[[noreturn]] void fail(const std::string& what);
+
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  ~Descriptor() { reset(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&& other) noexcept;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  void reset();
+
+ private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  Descriptor read;
+  Descriptor write;
+};
+
+// Both ends close on exec.
+Pipe makePipe();
+Descriptor openOrFail(const std::string& path, int flags, mode_t mode = 0);
+void setNonBlocking(int fd);
+
+// The pseudo-terminal: echo off so typed lines do not show up among the
+// program's bytes, output post-processing off so "\r\n" and "\n" arrive as
+// written, canonical mode kept so each read returns one line.  The master
+// side is non-blocking.
+struct Terminal {
+  Descriptor master;
+  Descriptor slave;
+};
+
+Terminal makeTerminal();
+
+}  // namespace e2e
