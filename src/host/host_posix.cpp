@@ -1,11 +1,12 @@
 // The host interface on POSIX: descriptors 0, 1 and 2 through read and
-// write, isatty for the terminal test, stat for existence, posix_spawn and
-// waitpid for running a program.
+// write, isatty for the terminal test, a stacked heap, stat for existence,
+// posix_spawn and waitpid for running a program.
 #include "host/host_posix.h"
 
 #include <errno.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -64,9 +65,70 @@ WriteOutcome PosixHost::writeBytes(int descriptor, const char* bytes, int32_t co
   }
 }
 
-void* PosixHost::allocate(size_t size) { return malloc(size > 0 ? size : 1); }
+// The process heap.  Almost every block the program asks for is either
+// kept for the whole run (tables, units, buffers) or given back before the
+// next one is asked for (a statement's captured texts), so blocks are
+// stacked in one static region: a request costs a few instructions instead
+// of the general allocator's first-use set-up and bookkeeping, and the
+// untouched part of the region costs no memory.  A block released out of
+// order is marked and given back once every block above it has gone.
+// Whatever does not fit comes from malloc.  Under AddressSanitizer every
+// block comes from malloc, so its checks see each one.
+namespace {
 
-void PosixHost::release(void* block) { free(block); }
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t heapRegionSize = 0;
+#else
+constexpr size_t heapRegionSize = 64 * 1024;
+#endif
+
+// Sits just before each stacked block; its size keeps blocks aligned for
+// any type.
+struct alignas(16) BlockHeader {
+  size_t below;  // offset of the header of the block below this one
+  bool released;
+};
+
+alignas(16) char heapRegion[heapRegionSize + sizeof(BlockHeader)];
+size_t heapTop = 0;    // offset just past the topmost block
+size_t topBlock = 0;   // offset of the topmost block's header
+size_t stackedBlocks = 0;
+
+BlockHeader* headerAt(size_t offset) { return reinterpret_cast<BlockHeader*>(heapRegion + offset); }
+
+bool inHeapRegion(const void* block) {
+  auto address = reinterpret_cast<uintptr_t>(block);
+  auto first = reinterpret_cast<uintptr_t>(heapRegion);
+  return address >= first && address < first + sizeof heapRegion;
+}
+
+}  // namespace
+
+void* PosixHost::allocate(size_t size) {
+  size_t rounded = (size + sizeof(BlockHeader) - 1) & ~(sizeof(BlockHeader) - 1);
+  if (size <= heapRegionSize && heapRegionSize - heapTop >= rounded + sizeof(BlockHeader)) {
+    BlockHeader* header = headerAt(heapTop);
+    *header = BlockHeader{topBlock, false};
+    topBlock = heapTop;
+    heapTop += sizeof(BlockHeader) + rounded;
+    ++stackedBlocks;
+    return header + 1;
+  }
+  return malloc(size > 0 ? size : 1);
+}
+
+void PosixHost::release(void* block) {
+  if (!inHeapRegion(block)) {
+    free(block);
+    return;
+  }
+  static_cast<BlockHeader*>(block)[-1].released = true;
+  while (stackedBlocks > 0 && headerAt(topBlock)->released) {
+    heapTop = topBlock;
+    topBlock = headerAt(topBlock)->below;
+    --stackedBlocks;
+  }
+}
 
 // A write to a pipe nobody reads must not kill the program; it is an
 // ordinary short write instead.
