@@ -18,6 +18,10 @@ char* take(PosixHost& host, size_t size) {
   return block;
 }
 
+bool disjoint(const char* a, size_t aSize, const char* b, size_t bSize) {
+  return a + aSize <= b || b + bSize <= a;
+}
+
 TEST(PosixHeap, BlocksAreAlignedAndDoNotOverlap) {
   PosixHost host(nullptr, nullptr);
   char* a = take(host, 1);
@@ -25,8 +29,9 @@ TEST(PosixHeap, BlocksAreAlignedAndDoNotOverlap) {
   char* c = take(host, 0);
   for (char* block : {a, b, c})
     EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
-  EXPECT_GE(b, a + 1);
-  EXPECT_GE(c, b + 40);
+  EXPECT_TRUE(disjoint(a, 1, b, 40));
+  EXPECT_TRUE(disjoint(b, 40, c, 1));
+  EXPECT_TRUE(disjoint(a, 1, c, 1));
   host.release(c);
   host.release(b);
   host.release(a);
