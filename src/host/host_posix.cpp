@@ -1,6 +1,6 @@
 // The host interface on POSIX: descriptors 0, 1 and 2 through read and
-// write, isatty for the terminal test, stat for existence, posix_spawn and
-// waitpid for running a program.
+// write, isatty for the terminal test, a stacked heap, stat for existence,
+// posix_spawn and waitpid for running a program.
 #include "host/host_posix.h"
 
 #include <errno.h>
@@ -68,9 +68,9 @@ WriteOutcome PosixHost::writeBytes(int descriptor, const char* bytes, int32_t co
 
 const CommandConventions& PosixHost::commandConventions() { return posixConventions; }
 
-void* PosixHost::allocate(size_t size) { return malloc(size > 0 ? size : 1); }
+void* PosixHost::allocate(size_t size) { return heap_.allocate(size); }
 
-void PosixHost::release(void* block) { free(block); }
+void PosixHost::release(void* block) { heap_.release(block); }
 
 // A write to a pipe nobody reads must not kill the program; it is an
 // ordinary short write instead.

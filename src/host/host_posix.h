@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/host.h"
+#include "host/stacked_heap.h"
 
 class PosixHost : public Host {
  public:
@@ -26,4 +27,5 @@ class PosixHost : public Host {
  private:
   char** arguments_;
   char** environment_;
+  StackedHeap heap_;
 };

@@ -1,0 +1,72 @@
+// The POSIX host's stacked heap: blocks do not overlap, space comes back
+// once everything above it is released, and what does not fit still comes
+// from the general allocator.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "host/host_posix.h"
+
+namespace {
+
+char* take(PosixHost& host, size_t size) {
+  char* block = static_cast<char*>(host.allocate(size));
+  EXPECT_NE(block, nullptr);
+  std::memset(block, 0x5a, size);
+  return block;
+}
+
+bool disjoint(const char* a, size_t aSize, const char* b, size_t bSize) {
+  return a + aSize <= b || b + bSize <= a;
+}
+
+TEST(PosixHeap, BlocksAreAlignedAndDoNotOverlap) {
+  PosixHost host(nullptr, nullptr);
+  char* a = take(host, 1);
+  char* b = take(host, 40);
+  char* c = take(host, 0);
+  for (char* block : {a, b, c})
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+  EXPECT_TRUE(disjoint(a, 1, b, 40));
+  EXPECT_TRUE(disjoint(b, 40, c, 1));
+  EXPECT_TRUE(disjoint(a, 1, c, 1));
+  host.release(c);
+  host.release(b);
+  host.release(a);
+}
+
+TEST(PosixHeap, OutOfOrderReleaseComesBackWithTheBlockAbove) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "under AddressSanitizer every block comes from malloc";
+#endif
+  PosixHost host(nullptr, nullptr);
+  char* kept = take(host, 100);
+  char* first = take(host, 32);
+  char* second = take(host, 32);
+  host.release(first);
+  // `first` is still under `second`, so a new block must not reuse it.
+  char* third = take(host, 32);
+  EXPECT_GT(third, second);
+  host.release(third);
+  host.release(second);
+  // Both are gone now, so the space right above `kept` is free again.
+  EXPECT_EQ(take(host, 32), first);
+  EXPECT_EQ(std::memcmp(kept, std::string(100, '\x5a').data(), 100), 0);
+  host.release(first);
+  host.release(kept);
+}
+
+TEST(PosixHeap, BlocksLargerThanTheRegionStillArrive) {
+  PosixHost host(nullptr, nullptr);
+  size_t size = 1 << 20;
+  char* large = take(host, size);
+  large[size - 1] = 1;
+  char* small = take(host, 8);
+  host.release(large);
+  host.release(small);
+  host.release(nullptr);
+}
+
+}  // namespace
