@@ -2,6 +2,7 @@
 // unit of a statement, and releasing everything the layer holds.
 #include "console_io/console_layer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/host.h"
@@ -19,7 +20,8 @@ Unit* ConsoleLayer::makeUnit(const char* name, int32_t handle, int32_t kind, int
   if (unit == nullptr)
     return nullptr;
   *unit = Unit{};
-  std::strncpy(unit->name, name, sizeof unit->name - 1);
+  size_t nameLength = std::min(std::strlen(name), sizeof unit->name - 1);
+  std::memcpy(unit->name, name, nameLength);
   unit->handle = handle;
   unit->kind = kind;
   unit->lastIndex = -1;
@@ -32,6 +34,11 @@ Unit* ConsoleLayer::makeUnit(const char* name, int32_t handle, int32_t kind, int
     }
   }
   return unit;
+}
+
+void ConsoleLayer::connectNumberedUnit(int32_t slot, int32_t number, Unit* unit) {
+  slots_[slot] = UnitSlot{number, unit};
+  ++numberedUnits_;
 }
 
 void ConsoleLayer::releaseUnit(Unit* unit) {
@@ -87,10 +94,14 @@ void ConsoleLayer::releaseEverything() {
   process_.release(description_);
   description_ = nullptr;
   descriptionSize_ = descriptionUsed_ = 0;
-  for (UnitSlot& slot : slots_) {
-    releaseUnit(slot.unit);
-    slot.unit = nullptr;
+  // Numbered units are normally closed by the exit handler already; a
+  // closing cut short by an error leaves the rest to be released here.
+  int32_t first = numberedUnits_ > 0 ? 0 : consoleSlot;
+  for (int32_t slot = first; slot < unitSlotCount; ++slot) {
+    releaseUnit(slots_[slot].unit);
+    slots_[slot].unit = nullptr;
   }
+  numberedUnits_ = 0;
   currentUnit_ = nullptr;
 }
 

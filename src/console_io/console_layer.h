@@ -86,15 +86,19 @@ enum class ValueKind { plain, parenthesised, quoted };
 constexpr int32_t valueTextSize = 260;
 
 // The scanning state of the list-directed input statement in progress.
+// `valueText` is always written before it is read, so it is left out of
+// the reset every statement begins with.
 struct ListInputState {
-  char lastSeparator;
-  int32_t repeatLeft;
-  bool valueMetLineEnd;
-  bool valueCut;  // the value did not fit valueText
+  ListInputState() {}
+
+  char lastSeparator = ',';
+  int32_t repeatLeft = 0;
+  bool valueMetLineEnd = false;
+  bool valueCut = false;  // the value did not fit valueText
   char valueText[valueTextSize];
-  int32_t valueLength;
-  ValueKind valueKind;
-  char quoteChar;
+  int32_t valueLength = 0;
+  ValueKind valueKind = ValueKind::plain;
+  char quoteChar = 0;
 };
 
 struct IoStatement {
@@ -198,12 +202,14 @@ class ConsoleLayer {
 
   bool makeUnitsAndBuffers();
   Unit* makeUnit(const char* name, int32_t handle, int32_t kind, int32_t bufferSize);
+  void connectNumberedUnit(int32_t slot, int32_t number, Unit* unit);
   void releaseUnit(Unit* unit);
   void releaseEverything();
   void closeNumberedUnits();
 
   Process& process_;
   UnitSlot slots_[unitSlotCount] = {};
+  int32_t numberedUnits_ = 0;  // units connected in the slots below consoleSlot
   char* description_ = nullptr;
   size_t descriptionSize_ = 0;
   size_t descriptionUsed_ = 0;

@@ -31,7 +31,7 @@ void ConsoleLayer::initialise() {
 // Closing a unit writes the record it still holds; a failure there is
 // reported under CLOSE and ends the closing.
 void ConsoleLayer::closeNumberedUnits() {
-  for (int32_t slot = 0; slot < consoleSlot; ++slot) {
+  for (int32_t slot = 0; numberedUnits_ > 0 && slot < consoleSlot; ++slot) {
     Unit* unit = slots_[slot].unit;
     if (unit == nullptr)
       continue;
@@ -39,6 +39,7 @@ void ConsoleLayer::closeNumberedUnits() {
     if (unit->hasData && unit->recordBuffer != nullptr)
       emitRecord(*this, *unit, unit->position);
     slots_[slot].unit = nullptr;
+    --numberedUnits_;
     releaseUnit(unit);
   }
 }

@@ -101,6 +101,19 @@ void ListWriter::writeText(const char* text, int32_t length) {
 
 void ListWriter::placeChars(int32_t count, const char* characters) {
   state_.recordChars += state_.pendingBlanks + count;
+  // Most items fit the room left in the buffer, blanks and all.
+  int32_t blanks = state_.pendingBlanks;
+  if (blanks + count <= unit_.lastIndex - unit_.position + 1) {
+    char* at = unit_.recordBuffer + unit_.position;
+    for (int32_t i = 0; i < blanks; ++i)
+      at[i] = ' ';
+    if (count > 0)
+      std::memcpy(at + blanks, characters, static_cast<size_t>(count));
+    unit_.position += blanks + count;
+    unit_.hasData = unit_.hasData || blanks + count > 0;
+    state_.pendingBlanks = 0;
+    return;
+  }
   while (state_.pendingBlanks > 0 || count > 0) {
     int32_t space = unit_.lastIndex - unit_.position + 1;
     if (space <= 0) {
