@@ -152,11 +152,13 @@ TEST(ListInput, ValuesThatReachIntoFurtherLines) {
   }
 }
 
-// What a second statement reads after the first one ends shows which lines
-// the first one used up.
-std::string secondValueAfter(const std::string& input, bool terminal) {
-  LayerSession s;
-  scriptInput(s.host, input, terminal);
+// Two input statements in a row, one text item each, on what the session's
+// host holds; "error F6xxx" in place of the second value when the run ended.
+struct TwoValues {
+  std::string first, second;
+};
+
+TwoValues readTwoValues(LayerSession& s) {
   std::string first(10, '\0'), second(10, '\0');
   int32_t status = s.run([&](ConsoleLayer& io) {
     for (std::string* value : {&first, &second}) {
@@ -165,7 +167,15 @@ std::string secondValueAfter(const std::string& input, bool terminal) {
       io.endRead();
     }
   });
-  return status == -1 ? second : "error " + s.reportNumber();
+  return {first, status == -1 ? second : "error " + s.reportNumber()};
+}
+
+// What a second statement reads after the first one ends shows which lines
+// the first one used up.
+std::string secondValueAfter(const std::string& input, bool terminal) {
+  LayerSession s;
+  scriptInput(s.host, input, terminal);
+  return readTwoValues(s).second;
 }
 
 TEST(ListInput, StatementsEndTheirRecord) {
@@ -212,17 +222,9 @@ TEST(ListInput, RecordsAreWholeLinesWhateverEachReadHandsOver) {
       else
         s.host.feed(read);
     }
-    std::string first(10, '\0'), second(10, '\0');
-    int32_t status = s.run([&](ConsoleLayer& io) {
-      for (std::string* value : {&first, &second}) {
-        io.beginRead(defaultInputUnit);
-        io.readText(textOf(*value));
-        io.endRead();
-      }
-    });
-    EXPECT_EQ(status, -1) << c.what << ": " << s.host.err;
-    EXPECT_EQ(first, "Ali       ") << c.what;
-    EXPECT_EQ(second, "Veli      ") << c.what;
+    TwoValues values = readTwoValues(s);
+    EXPECT_EQ(values.first, "Ali       ") << c.what;
+    EXPECT_EQ(values.second, "Veli      ") << c.what;
   }
 }
 
