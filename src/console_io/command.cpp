@@ -276,6 +276,13 @@ CommandResult runCommand(Process& process, const char* command) {
   }
   // An interpreter named by COMSPEC that is missing or refused is as good as
   // none: the platform's own interpreter is looked for instead.
-  arguments[0] = fallbackInterpreter(process.host(), conventions);
-  return startProgramOnPath(search, arguments[0], process.environmentValue("PATH"));
+  const char* fallback = fallbackInterpreter(process.host(), conventions);
+  const char* fallbackArguments[] = {fallback, conventions.interpreterSwitch,
+                                     conventions.fallbackEndOfOptions, command, nullptr};
+  if (conventions.fallbackEndOfOptions == nullptr) {
+    fallbackArguments[2] = command;
+    fallbackArguments[3] = nullptr;
+  }
+  search.arguments = fallbackArguments;
+  return startProgramOnPath(search, fallback, process.environmentValue("PATH"));
 }

@@ -1,6 +1,8 @@
 // Console input records.
 #include "console_io/console_input.h"
 
+#include <cstring>
+
 #include "console_io/list_output.h"
 #include "console_io/raise.h"
 #include "host/host.h"
@@ -11,31 +13,106 @@ char nextRecordChar(ConsoleLayer& io, Unit& unit) {
   return unit.recordBuffer[unit.position++];
 }
 
+namespace {
+
+// Moves the carried bytes, up to and including their first line feed, to
+// the start of the block.
+int32_t takeCarriedLine(InputCarry& carry, char* block) {
+  int32_t taken = 0;
+  while (taken < carry.count) {
+    char c = carry.bytes[taken];
+    block[taken++] = c;
+    if (c == '\n')
+      break;
+  }
+  std::memmove(carry.bytes, carry.bytes + taken, static_cast<size_t>(carry.count - taken));
+  carry.count -= taken;
+  return taken;
+}
+
+// At a terminal a block ends at the first line feed; whatever the same
+// read brought after it is kept for the records that follow.  A read
+// happens only once the carry is used up and asks for no more than the
+// block's free room, so what is kept always fits the carry.
+int32_t keepLinesAfterTheFirst(InputCarry& carry, char* block, int32_t from, int32_t count) {
+  const void* lineFeed = std::memchr(block + from, '\n', static_cast<size_t>(count - from));
+  if (lineFeed == nullptr)
+    return count;
+  int32_t end = static_cast<int32_t>(static_cast<const char*>(lineFeed) - block) + 1;
+  std::memcpy(carry.bytes + carry.count, block + end, static_cast<size_t>(count - end));
+  carry.count += count - end;
+  return end;
+}
+
+// Whether the block ends the input: Ctrl-Z right before the line end of a
+// terminal line, or, in a block from a file or a pipe, as its third-last
+// byte (the byte before a CR LF).  A terminal here ends a line with a lone
+// line feed, so there the byte before it is the one to test; a terminal
+// that ends lines with CR LF is tested like a block.
+bool blockEndsInput(const char* block, int32_t n, bool terminal) {
+  if (terminal) {
+    if (block[n - 1] != '\n')
+      return false;
+    int32_t before = n >= 2 && block[n - 2] == '\r' ? n - 3 : n - 2;
+    return before >= 0 && block[before] == ctrlZ;
+  }
+  return n > 2 && block[n - 3] == ctrlZ;
+}
+
+}  // namespace
+
+GatheredBlock gatherInputBlock(ConsoleLayer& io, char* block) {
+  InputCarry& carry = io.inputCarry();
+  bool terminal = io.stdinIsConsole();
+  int32_t count = takeCarriedLine(carry, block);
+  for (;;) {
+    if (count > 0 && block[count - 1] == '\n')
+      return {count, BlockEnd::lineEnd};
+    if (count == consoleBufferSize)
+      return {count, BlockEnd::full};
+    int32_t n = io.host().readBytes(standardInput, block + count, consoleBufferSize - count);
+    if (n <= 0)
+      return {count, n == 0 ? BlockEnd::endOfInput : BlockEnd::failed};
+    count = terminal ? keepLinesAfterTheFirst(carry, block, count, count + n) : count + n;
+  }
+}
+
 char refillRecordBuffer(ConsoleLayer& io, Unit& unit) {
-  int32_t n = io.host().readBytes(standardInput, unit.recordBuffer, unit.bufferSize);
+  InputCarry& carry = io.inputCarry();
+  GatheredBlock gathered = gatherInputBlock(io, unit.recordBuffer);
+  int32_t n = gathered.count;
   unit.position = 0;
   unit.lastIndex = n - 1;
+  bool lineOwed = carry.lineUnfinished;
+  carry.lineUnfinished = false;
+  if (n == 0 && lineOwed) {
+    // Input ended right after a full block that stopped inside a line: that
+    // line still gets its end, and end of input comes with the next read.
+    unit.recordBuffer[0] = '\n';
+    unit.lastIndex = 0;
+    unit.position = 1;
+    return '\n';
+  }
+  if (n == 0 && gathered.end == BlockEnd::failed)
+    raiseRuntimeError(io, fileNotOpenForReading, io.currentKind());
   if (n == 0) {
     unit.atEndOfFile = true;
     raiseRuntimeError(io, endOfFileEncountered, io.currentKind());
   }
-  if (n < 0) {
-    unit.lastIndex = -1;
-    raiseRuntimeError(io, fileNotOpenForReading, io.currentKind());
-  }
   bool endsLine = unit.recordBuffer[n - 1] == '\n';
-  // A short read that does not end a line (the last line of a file without
-  // its terminator, a partial write into a pipe) still ends a record here.
+  // A block that input ended in the middle of a line (the last line of a
+  // file without its terminator) still ends a record there.
   if (n < unit.bufferSize && !endsLine)
     unit.recordBuffer[++unit.lastIndex] = '\n';
-  // A terminal hands over one line per read, so a full block that does not
-  // end the line means the line is longer than a record can hold.
+  // A terminal line is gathered whole, so a full block that does not end
+  // the line means the line is longer than a record can hold.
   if (n == unit.bufferSize && !endsLine && io.stdinIsConsole())
     raiseRuntimeError(io, terminalBufferOverflow, io.currentKind());
-  if (n > 2 && unit.recordBuffer[n - 3] == ctrlZ) {
+  if (blockEndsInput(unit.recordBuffer, n, io.stdinIsConsole())) {
     unit.atEndOfFile = true;
     raiseRuntimeError(io, endOfFileEncountered, io.currentKind());
   }
+  carry.lineUnfinished = n == unit.bufferSize && !endsLine;
   unit.position = 1;
   return unit.recordBuffer[0];
 }

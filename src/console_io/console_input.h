@@ -8,6 +8,25 @@
 
 constexpr char ctrlZ = 26;
 
+// How a block gathered from standard input ended.
+enum class BlockEnd {
+  lineEnd,     // its last byte is a line feed
+  full,        // the block is full and the line goes on
+  endOfInput,  // a read handed over nothing
+  failed,      // a read failed
+};
+
+struct GatheredBlock {
+  int32_t count;
+  BlockEnd end;
+};
+
+// Fills `block` (consoleBufferSize bytes) from standard input, reading on
+// after a short read until the block is full, ends with a line feed, or
+// input ends or fails.  At a terminal the block holds at most one line:
+// bytes after its first line feed are kept for the next block.
+GatheredBlock gatherInputBlock(ConsoleLayer& io, char* block);
+
 // The next input byte of the unit, refilling the buffer when it is used up.
 char nextRecordChar(ConsoleLayer& io, Unit& unit);
 

@@ -116,6 +116,18 @@ struct IoStatement {
   ListInputState input;
 };
 
+// What standard input handed over beyond the block now in the record
+// buffer.  A terminal's read may bring several typed lines at once (keys
+// typed ahead while the terminal is not in line mode); the lines after the
+// first wait here, so records still come one line at a time.  And a full
+// block that stopped inside a line, from a file or a pipe, leaves that
+// line's end owed if input ends right after it.
+struct InputCarry {
+  char bytes[consoleBufferSize];
+  int32_t count = 0;
+  bool lineUnfinished = false;
+};
+
 constexpr int32_t maxSavedStatements = 9;
 constexpr size_t descriptionStep = 20000;
 constexpr size_t descriptionReserve = 1000;
@@ -156,6 +168,7 @@ class ConsoleLayer {
 
   Process& process() { return process_; }
   Host& host();
+  InputCarry& inputCarry() { return inputCarry_; }
 
   // What a raise works on: the statement in progress, the unit and kind of
   // the step that is running, and whether a RecoveryPoint waits for a
@@ -219,4 +232,5 @@ class ConsoleLayer {
   int32_t recoveryDepth_ = 0;  // RecoveryPoints now active
   Unit* currentUnit_ = nullptr;
   StatementKind currentKind_ = StatementKind::setup;
+  InputCarry inputCarry_;
 };

@@ -15,7 +15,12 @@ namespace {
 void runConsoleExitHandler(void* layer) { static_cast<ConsoleLayer*>(layer)->exitHandler(); }
 
 void raiseInConsoleLayer(void* layer, int32_t index, StatementKind kind) {
-  raiseRuntimeError(*static_cast<ConsoleLayer*>(layer), index, kind);
+  ConsoleLayer& io = *static_cast<ConsoleLayer*>(layer);
+  if (kind == StatementKind::runtimeCheck) {
+    raiseRuntimeCheck(io, index);
+    return;
+  }
+  raiseRuntimeError(io, index, kind);
 }
 
 }  // namespace

@@ -44,23 +44,26 @@ void showPrompt(ConsoleLayer& io, const FixedText* message) {
   io.process().release(line);
 }
 
-// At a terminal each read hands over one typed line.  A full block without
-// a line feed means the line goes on; a short one without it means input
-// ended there.  End of input or a failed read leaves the reply as it is.
+// At a terminal the reply is one whole line, gathered whatever mode the
+// terminal is in; a block that fills up means the line goes on.  Only a
+// line end completes the reply: when input ends or a read fails first, even
+// after a full block of the line, the reply is empty and nothing is run.
 void readTerminalReply(ConsoleLayer& io, Reply& reply) {
   char block[consoleBufferSize];
   bool lineEnded = false;
   for (;;) {
-    int32_t n = io.host().readBytes(standardInput, block, consoleBufferSize);
-    if (n <= 0)
+    GatheredBlock gathered = gatherInputBlock(io, block);
+    if (gathered.end == BlockEnd::endOfInput || gathered.end == BlockEnd::failed) {
+      reply.length = 0;
       return;
-    for (int32_t i = 0; i < n; ++i) {
+    }
+    for (int32_t i = 0; i < gathered.count; ++i) {
       if (block[i] == '\r' || block[i] == '\n')
         lineEnded = true;
       if (!lineEnded)
         reply.add(block[i]);
     }
-    if (lineEnded || n < consoleBufferSize)
+    if (gathered.end == BlockEnd::lineEnd)
       return;
   }
 }
@@ -82,8 +85,13 @@ void readRedirectedReply(ConsoleLayer& io, Reply& reply) {
   }
 }
 
-int32_t trimmedReplyLength(const Reply& reply) {
-  int32_t n = reply.length;
+// The command interpreter is handed a zero-terminated text, so the command
+// ends at the reply's first zero byte; what is blank up to there is no
+// command at all.
+int32_t commandLength(const Reply& reply) {
+  const void* zero = std::memchr(reply.text, '\0', static_cast<size_t>(reply.length));
+  int32_t n = zero != nullptr ? static_cast<int32_t>(static_cast<const char*>(zero) - reply.text)
+                              : reply.length;
   while (n > 0 && (reply.text[n - 1] == ' ' || reply.text[n - 1] == '\t'))
     --n;
   return n;
@@ -103,7 +111,7 @@ void pause(ConsoleLayer& io, const FixedText* message) {
     readTerminalReply(io, reply);
   else
     readRedirectedReply(io, reply);
-  reply.length = trimmedReplyLength(reply);
+  reply.length = commandLength(reply);
   reply.text[reply.length] = '\0';
   if (reply.length > 0)
     runCommand(io.process(), reply.text);

@@ -7,10 +7,13 @@ namespace {
 
 // The unit's state after an error: pending output and end of file are
 // forgotten, and a shared console drops the rest of its input line so the
-// next statement starts on a fresh one.
+// next statement starts on a fresh one.  A record that failed had its
+// control bytes counted as written already; the next record must write its
+// own.
 void resetUnitAfterError(ConsoleLayer& io, Unit& unit, int32_t lastError) {
   if (unit.kind == static_cast<int32_t>(UnitKind::formattedSequential)) {
     unit.hasData = false;
+    unit.controlDone = false;
     unit.atEndOfFile = false;
     if (io.consoleIsShared() && &unit == io.consoleInputUnit()) {
       unit.position = 0;
@@ -20,13 +23,16 @@ void resetUnitAfterError(ConsoleLayer& io, Unit& unit, int32_t lastError) {
   unit.lastError = lastError;
 }
 
-}  // namespace
-
-void raiseRuntimeError(ConsoleLayer& io, int32_t index, StatementKind kind) {
+// Everything a raise does before control leaves the raising code: the
+// unit's reset, the report, the end of the process when nothing may come
+// back.  Returns the status to hand on.  `statusWanted` is false for a
+// run-time check, which comes back to its caller and needs no
+// RecoveryPoint.
+int32_t settleRaise(ConsoleLayer& io, int32_t index, StatementKind kind, bool statusWanted) {
   Process& process = io.process();
   if (index == abandonStatement) {
     if (io.insideRecoveryPoint())
-      throw StatementAbandoned{statusAbandoned};
+      return statusAbandoned;
     process.exitProgram(1);
   }
   bool endOfRecord = index == endOfRecordEncountered || index == endOfRecordOverflow;
@@ -43,13 +49,23 @@ void raiseRuntimeError(ConsoleLayer& io, int32_t index, StatementKind kind) {
   bool handled = flags.errors || (endOfFile && flags.end) ||
                  (endOfRecord && (flags.end || flags.endOfRecord));
   // A status can only be handed back where a RecoveryPoint waits for it.
-  bool reported = !handled || !io.insideRecoveryPoint();
+  bool canComeBack = !statusWanted || io.insideRecoveryPoint();
+  bool reported = !handled || !canComeBack;
   if (reported) {
     writeErrorReport(io.host(), error);
-    if (!process.terminationRunning() || !io.insideRecoveryPoint())
+    if (!process.terminationRunning() || !canComeBack)
       process.exitProgram(1);
   }
-  int32_t status = endOfFile ? statusEndOfFile : endOfRecord ? statusEndOfRecord : error.number;
   flags = HandlingFlags{};
-  throw StatementAbandoned{status};
+  return endOfFile ? statusEndOfFile : endOfRecord ? statusEndOfRecord : error.number;
+}
+
+}  // namespace
+
+void raiseRuntimeError(ConsoleLayer& io, int32_t index, StatementKind kind) {
+  throw StatementAbandoned{settleRaise(io, index, kind, true)};
+}
+
+void raiseRuntimeCheck(ConsoleLayer& io, int32_t index) {
+  settleRaise(io, index, StatementKind::runtimeCheck, false);
 }

@@ -27,3 +27,9 @@ struct StatementAbandoned {
 // process ends with status 1, or the statement in progress is abandoned and
 // its status handed to its RecoveryPoint.  Never returns.
 [[noreturn]] void raiseRuntimeError(ConsoleLayer& io, int32_t index, StatementKind kind);
+
+// Raises error `index` under the run-time check kind.  Reported, it ends
+// the process, unless termination is already running; not reported (the
+// statement in progress handles errors) or reported during termination, it
+// comes back, and the caller goes on.
+void raiseRuntimeCheck(ConsoleLayer& io, int32_t index);

@@ -10,11 +10,11 @@ const char* const noExtensions[] = {nullptr};
 }  // namespace
 
 const CommandConventions windowsConventions = {
-    "cmd.exe", "command.com", "/c", windowsExtensions, ';', true, '\\',
+    "cmd.exe", "command.com", "/c", nullptr, windowsExtensions, ';', true, '\\',
 };
 
 const CommandConventions posixConventions = {
-    "/bin/sh", "/bin/sh", "-c", noExtensions, ':', false, '/',
+    "/bin/sh", "/bin/sh", "-c", "--", noExtensions, ':', false, '/',
 };
 
 HostError hostErrorForWindowsCode(uint32_t code) {

@@ -4,6 +4,7 @@
 #include "host/host_posix.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -40,6 +41,15 @@ HostError hostErrorFor(int error) {
   }
 }
 
+// EBADF on a write means either that the descriptor is closed (an invalid
+// handle, nothing to report) or that it is open but not for writing, which
+// is a refused write like any other.
+HostError writeErrorFor(int descriptor, int error) {
+  if (error == EBADF)
+    return fcntl(descriptor, F_GETFL) >= 0 ? HostError::accessDenied : HostError::other;
+  return hostErrorFor(error);
+}
+
 }  // namespace
 
 bool PosixHost::isCharacterDevice(int descriptor) { return isatty(descriptor) == 1; }
@@ -62,7 +72,7 @@ WriteOutcome PosixHost::writeBytes(int descriptor, const char* bytes, int32_t co
       return {static_cast<int32_t>(n), HostError::none};
     if (errno == EINTR)
       continue;
-    return {0, hostErrorFor(errno)};
+    return {0, writeErrorFor(descriptor, errno)};
   }
 }
 

@@ -23,6 +23,23 @@ void assignText(TextPiece target, TextPiece source) {
   std::memset(target.start() + copied, ' ', static_cast<size_t>(n - copied));
 }
 
+std::optional<TextPiece> checkedPiece(Process& process, FixedText value, int32_t first, int32_t last) {
+  if (1 <= first && first <= last && last <= value.length)
+    return TextPiece{value.characters, first, last};
+  process.raiseCheck(substringOutOfRange);
+  return std::nullopt;
+}
+
+void assignCheckedText(Process& process, FixedText target, int32_t targetFirst, int32_t targetLast,
+                       FixedText source, int32_t sourceFirst, int32_t sourceLast) {
+  std::optional<TextPiece> to = checkedPiece(process, target, targetFirst, targetLast);
+  std::optional<TextPiece> from = checkedPiece(process, source, sourceFirst, sourceLast);
+  // A refused designation names no characters: copying from it or into it
+  // would reach outside the value.
+  if (to && from)
+    assignText(*to, *from);
+}
+
 void concatText(Process& process, TextPiece target, std::initializer_list<TextPiece> pieces) {
   int32_t n = target.length();
   if (n == 0)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 struct FixedText {
   char* characters;
@@ -37,6 +38,19 @@ int32_t trimmedLength(FixedText text);
 // Overwrites `target` from `source`, cutting or padding with blanks.  Safe
 // when the two overlap.
 void assignText(TextPiece target, TextPiece source);
+
+// The checked designation of positions first..last of `value`, for
+// programs that ask for substring checks: it must lie inside the value,
+// 1 <= first <= last <= length, so an empty piece is refused too.  Outside
+// those bounds F6097 is raised under the run-time check kind; when that
+// raise comes back (the error was handled, or the process is already
+// ending) there is no piece.
+std::optional<TextPiece> checkedPiece(Process& process, FixedText value, int32_t first, int32_t last);
+
+// assignText on two checked designations.  When either is refused and the
+// check comes back, the target is left as it was.
+void assignCheckedText(Process& process, FixedText target, int32_t targetFirst, int32_t targetLast,
+                       FixedText source, int32_t sourceFirst, int32_t sourceLast);
 
 // Overwrites `target` with the pieces joined in order, cut or padded with
 // blanks.  The pieces are read before the target is written, so a piece may

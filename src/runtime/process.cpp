@@ -95,6 +95,16 @@ void Process::raise(int32_t index, StatementKind kind) {
   exitProgram(1);
 }
 
+void Process::raiseCheck(int32_t index) {
+  if (errorHandler_ != nullptr) {
+    errorHandler_(errorContext_, index, StatementKind::runtimeCheck);
+    return;
+  }
+  writeErrorReport(host_, describeRuntimeError(index, StatementKind::runtimeCheck, nullptr));
+  if (!terminationRunning_)
+    exitProgram(1);
+}
+
 void Process::setUpHandleTable() {
   handleTable_ = static_cast<HandleEntry*>(allocate(sizeof(HandleEntry) * handleTableRoom));
   if (handleTable_ == nullptr)

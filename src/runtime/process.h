@@ -24,7 +24,7 @@ enum FatalStartupCode : int {
 
 using ExitHandler = void (*)(void* context);
 // Raises error `index` under `kind` in the layer that registered it; does
-// not return.
+// not return, except under the run-time check kind (see raiseCheck).
 using ErrorHandler = void (*)(void* context, int32_t index, StatementKind kind);
 
 class Process {
@@ -68,6 +68,11 @@ class Process {
   void setErrorHandler(ErrorHandler handler, void* context);
   // Raises error `index` under `kind`.  Never returns.
   [[noreturn]] void raise(int32_t index, StatementKind kind);
+  // Raises error `index` under the run-time check kind.  A reported check
+  // ends the process unless termination is already running; a check that
+  // is not reported, or is reported during termination, comes back here
+  // and the caller goes on.
+  void raiseCheck(int32_t index);
 
   // What start-up learned about the standard descriptors.
   bool stdinIsConsole() const { return deviceIsCharacter_[0]; }

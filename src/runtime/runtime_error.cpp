@@ -49,7 +49,7 @@ class ReportText {
   }
   void append(const char* text) { append(text, static_cast<int32_t>(std::strlen(text))); }
   const char* bytes() const { return bytes_; }
-  int32_t length() const { return length_; }
+  int32_t size() const { return length_; }
 
  private:
   char bytes_[512];
@@ -72,7 +72,7 @@ void writeErrorReport(Host& host, const RuntimeError& error) {
   }
   report.append(error.text.bytes, error.text.length);
   report.append("\r\n");
-  consoleWrite(host, standardError, report.bytes(), report.length());
+  consoleWrite(host, standardError, report.bytes(), report.size());
 }
 
 bool kindShowsUnit(StatementKind kind) { return kindText(kind).showsUnit; }

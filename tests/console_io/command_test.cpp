@@ -349,6 +349,8 @@ TEST(CommandSearch, PosixConventions) {
        {"/opt", "/bin/sh"}, "/bin/sh", "/bin/sh", HostError::none},
       {"no /bin/sh: PATH is not walked for a path", {path}, {{"/usr/bin//bin/sh", HostError::none}},
        {}, {"/bin/sh"}, "", "", HostError::notFound},
+      {"comspec naming the shell itself", {"COMSPEC=/bin/sh"}, {{"/bin/sh", HostError::none}}, {},
+       {"/bin/sh"}, "/bin/sh", "/bin/sh", HostError::none},
   };
   const char* reply = " ls -l 'a b' && echo \"$HOME\"";
   for (const Case& c : cases) {
@@ -370,8 +372,16 @@ TEST(CommandSearch, PosixConventions) {
     ASSERT_FALSE(host.started.empty());
     const StartedProgram& program = host.started.back();
     EXPECT_EQ(program.path, c.started);
-    EXPECT_EQ(program.arguments, (Strings{c.argumentZero, "-c", reply}));
-    EXPECT_EQ(program.commandLine, c.argumentZero + " -c " + reply);
+    // The fallback shell gets "--" before the reply, so a reply beginning
+    // with "-" or "+" stays the command; an interpreter named by COMSPEC
+    // gets exactly the switch and the reply.
+    bool viaComspec = false;
+    for (const std::string& entry : c.environment)
+      viaComspec = viaComspec || entry == "COMSPEC=" + c.started;
+    Strings expected = viaComspec ? Strings{c.argumentZero, "-c", reply}
+                                  : Strings{c.argumentZero, "-c", "--", reply};
+    EXPECT_EQ(program.arguments, expected);
+    EXPECT_EQ(program.commandLine, c.argumentZero + (viaComspec ? " -c " : " -c -- ") + reply);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console_io/list_input.h"
 #include "host/layer_fixture.h"
@@ -20,6 +21,10 @@ void scriptInput(FakeHost& host, const std::string& input, bool terminal) {
   host.useTerminal();
   for (size_t from = 0; from < input.size();) {
     size_t end = input.find('\n', from);
+    if (end == std::string::npos) {
+      host.typeLine(input.substr(from));  // then input ends inside that line
+      break;
+    }
     host.typeLine(input.substr(from, end - from + 1));
     from = end + 1;
   }
@@ -147,11 +152,13 @@ TEST(ListInput, ValuesThatReachIntoFurtherLines) {
   }
 }
 
-// What a second statement reads after the first one ends shows which lines
-// the first one used up.
-std::string secondValueAfter(const std::string& input, bool terminal) {
-  LayerSession s;
-  scriptInput(s.host, input, terminal);
+// Two input statements in a row, one text item each, on what the session's
+// host holds; "error F6xxx" in place of the second value when the run ended.
+struct TwoValues {
+  std::string first, second;
+};
+
+TwoValues readTwoValues(LayerSession& s) {
   std::string first(10, '\0'), second(10, '\0');
   int32_t status = s.run([&](ConsoleLayer& io) {
     for (std::string* value : {&first, &second}) {
@@ -160,7 +167,15 @@ std::string secondValueAfter(const std::string& input, bool terminal) {
       io.endRead();
     }
   });
-  return status == -1 ? second : "error " + s.reportNumber();
+  return {first, status == -1 ? second : "error " + s.reportNumber()};
+}
+
+// What a second statement reads after the first one ends shows which lines
+// the first one used up.
+std::string secondValueAfter(const std::string& input, bool terminal) {
+  LayerSession s;
+  scriptInput(s.host, input, terminal);
+  return readTwoValues(s).second;
 }
 
 TEST(ListInput, StatementsEndTheirRecord) {
@@ -172,10 +187,44 @@ TEST(ListInput, StatementsEndTheirRecord) {
       {"2*\nDropped\nNext\n", "Next      "},       // 2* reads one more line, dropped at the end
       {"(Ali\nVeli)\nNext\n", "Next      "},
       {"Ali\n", "error F6501"},                    // nothing left for the second statement
+      {"Ali\nVeli", "Veli      "},                   // a last line without its line end
   };
   for (const Case& c : cases) {
     EXPECT_EQ(secondValueAfter(c.input, false), c.second) << c.input;
     EXPECT_EQ(secondValueAfter(c.input, true), c.second) << "at a terminal: " << c.input;
+  }
+}
+
+// However the reads hand the bytes over, records are whole lines: a pipe
+// whose writer pauses mid-line, a terminal handing over one key per read,
+// and a terminal read that brings keys typed ahead, several lines at once.
+TEST(ListInput, RecordsAreWholeLinesWhateverEachReadHandsOver) {
+  const std::string lines = "Ali\nVeli\n";
+  std::string overBlocks = std::string(200, ' ') + "Ali\nVeli\n";
+  struct Case {
+    const char* what;
+    bool terminal;
+    std::vector<std::string> reads;  // at most what each read can get
+  } cases[] = {
+      {"pipe writer pausing inside a value", false, {"Al", "i\nVe", "li\n"}},
+      {"pipe writer pausing past a block", false, {overBlocks.substr(0, 201), overBlocks.substr(201)}},
+      {"terminal key by key", true, {"A", "l", "i", "\n", "V", "e", "l", "i", "\n"}},
+      {"terminal keys typed ahead", true, {lines}},
+      {"terminal keys typed ahead, split inside a line", true, {"Ali\nVe", "li\n"}},
+  };
+  for (const Case& c : cases) {
+    LayerSession s;
+    if (c.terminal)
+      s.host.useTerminal();
+    for (const std::string& read : c.reads) {
+      if (c.terminal)
+        s.host.typeLine(read);
+      else
+        s.host.feed(read);
+    }
+    TwoValues values = readTwoValues(s);
+    EXPECT_EQ(values.first, "Ali       ") << c.what;
+    EXPECT_EQ(values.second, "Veli      ") << c.what;
   }
 }
 

@@ -67,6 +67,10 @@ TEST(ListOutput, RecordLayout) {
       {"integer moves to a new record", {t60, 5, 6},
        "\r\n" + t60 + std::string(10, ' ') + "5" + "\r\n" + std::string(10, ' ') + "6"},
       {"wide integer after 70 characters", {t70, -2147483647 - 1}, "\r\n" + t70 + "\r\n-2147483648"},
+      // 11 columns left for an 11-column field: it moves, and its first
+      // blank becomes the new record's carriage control.
+      {"integer field exactly filling the rest of the record", {letters(68), 5},
+       "\r\n" + letters(68) + "\r\n" + std::string(9, ' ') + "5"},
       {"empty statement", {}, "\r\n"},
       {"zero-length text keeps the leading blank owed", {std::string(""), std::string("ab")}, "\r\nab"},
       {"zero bytes are written", {std::string("a\0b", 3)}, std::string("\r\na\0b", 5)},

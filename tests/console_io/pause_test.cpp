@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/layer_fixture.h"
 
@@ -74,6 +75,10 @@ TEST(Pause, RepliesThatRunACommand) {
       {"x\n", "x"},
       {"  ls -l \t \n", "  ls -l"},
       {longReply + "\n", std::string(127, 'x')},  // cut at 128, then trimmed
+      // The command ends at its first zero byte: blank up to there is none.
+      {std::string("  \0rm x\n", 8), ""},
+      {std::string("\0\n", 2), ""},
+      {std::string("ab \0cd\n", 7), "ab"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(commandRunFor(c.input, false), c.command) << "redirected: " << c.input;
@@ -94,6 +99,88 @@ TEST(Pause, EndOfInputAtATerminalIsAnEmptyReply) {
   pause(*s.io, nullptr);
   EXPECT_TRUE(s.host.started.empty());
   EXPECT_EQ(s.host.err, "");
+}
+
+// The command the pause ran when standard input hands over `reads`, one
+// step per read, or "" when it ran none.
+std::string commandRunForReads(const std::vector<std::string>& reads, bool terminal,
+                               bool thenFail = false) {
+  LayerSession s;
+  s.host.setPathExists("/bin/sh");
+  if (terminal)
+    s.host.useTerminal();
+  for (const std::string& read : reads) {
+    if (terminal)
+      s.host.typeLine(read);
+    else
+      s.host.feed(read);
+  }
+  if (thenFail)
+    s.host.failRead();
+  s.start();
+  EXPECT_EQ(s.run([&](ConsoleLayer& io) { pause(io, nullptr); }), -1) << s.host.err;
+  return s.host.started.empty() ? "" : s.host.started[0].arguments.back();
+}
+
+// At a terminal only a line end completes the reply, whatever each read
+// hands over; input that ends or fails first, even after a full block of
+// the line, runs nothing.  Redirected, a last line without its line end is
+// still a whole reply.
+TEST(Pause, ReplyIsAWholeLine) {
+  const std::string block(132, 'x');
+  struct Case {
+    const char* what;
+    std::vector<std::string> reads;
+    bool terminal;
+    bool thenFail;
+    std::string command;
+  } cases[] = {
+      {"terminal key by key", {"e", "c", "h", "o", " ", "h", "i", "\n"}, true, false, "echo hi"},
+      {"terminal, end of input in mid-line", {"echo hi"}, true, false, ""},
+      {"terminal, end of input after a full block", {block}, true, false, ""},
+      {"terminal, a read failing after a full block", {block}, true, true, ""},
+      {"terminal, the line after a full block", {block, "yz\n"}, true, false, std::string(128, 'x')},
+      {"pipe writer pausing mid-line", {"ec", "ho hi\n"}, false, false, "echo hi"},
+      {"redirected, end of input in mid-line", {"echo hi"}, false, false, "echo hi"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(commandRunForReads(c.reads, c.terminal, c.thenFail), c.command) << c.what;
+}
+
+// Keys typed ahead at a terminal that is not in line mode reach the program
+// in one read; each record and the reply still get one line of it.
+TEST(Pause, TypedAheadLinesReachTheReply) {
+  LayerSession s;
+  s.host.setPathExists("/bin/sh");
+  s.host.useTerminal();
+  s.host.typeLine("Ali\necho hi\nnever\n");
+  s.start();
+  std::string name(10, ' ');
+  ASSERT_EQ(s.run([&](ConsoleLayer& io) {
+    io.beginRead(defaultInputUnit);
+    io.readText(textOf(name));
+    io.endRead();
+    pause(io, nullptr);
+  }), -1);
+  EXPECT_EQ(name, "Ali       ");
+  ASSERT_EQ(s.host.started.size(), 1u);
+  EXPECT_EQ(s.host.started[0].arguments.back(), "echo hi");
+}
+
+// A file whose last line has no line end is read whole, also when the file
+// ends exactly at the end of a block.
+TEST(Pause, LastLineOfAFileWithoutItsLineEnd) {
+  const std::string answers = "Ali\nVeli\n1985\n";
+  for (size_t total : {131u, 132u, 264u}) {
+    std::string reply = "echo HELLO";
+    reply += std::string(total - answers.size() - reply.size(), ' ');
+    FakeHost host;
+    host.setPathExists("/bin/sh");
+    host.feed(answers + reply);
+    EXPECT_EQ(runGreeting(host), 0) << total << " bytes: " << host.err;
+    ASSERT_EQ(host.started.size(), 1u) << total << " bytes";
+    EXPECT_EQ(host.started[0].arguments.back(), "echo HELLO") << total << " bytes";
+  }
 }
 
 TEST(Pause, ReplyContinuesAfterTheLastInputStatement) {

@@ -110,6 +110,25 @@ TEST_F(LayerFixture, HandledErrorsReturnTheirStatus) {
   EXPECT_EQ(host.err, "") << "handled errors are not reported";
 }
 
+// A record whose write failed, with the failure handled, must not eat the
+// line break of the record after it.
+TEST(HandledWriteFailure, NextRecordKeepsItsLineBreak) {
+  for (HostError failure : {HostError::noSpace, HostError::accessDenied}) {
+    LayerSession s;
+    s.start();
+    writeTexts(*s.io, {"one"});
+    s.host.failWrites(standardOutput, failure);
+    s.io->beginWrite(defaultOutputUnit, nullptr, writeErrorsHandled);
+    std::string two = "two";
+    s.io->writeText(textOf(two));
+    EXPECT_NE(s.io->endWrite(), 0);
+    s.host.stopFailingWrites(standardOutput);
+    writeTexts(*s.io, {"three"});
+    writeTexts(*s.io, {"four"});
+    EXPECT_EQ(s.host.out, "one\r\nthree\r\nfour");
+  }
+}
+
 TEST_F(LayerFixture, EndHandledStillReportsOtherErrors) {
   host.feed("abc\n");
   start();

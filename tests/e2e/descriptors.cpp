@@ -54,7 +54,7 @@ void setNonBlocking(int fd) {
     fail("fcntl O_NONBLOCK");
 }
 
-Terminal makeTerminal() {
+Terminal makeTerminal(bool lineMode) {
   int master = -1;
   int slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
@@ -68,7 +68,13 @@ Terminal makeTerminal() {
   if (tcgetattr(slave, &settings) != 0)
     fail("tcgetattr");
   settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
-  settings.c_lflag |= ICANON;
+  if (lineMode) {
+    settings.c_lflag |= ICANON;
+  } else {
+    settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 0;
+  }
   settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   settings.c_cc[VEOF] = static_cast<cc_t>(terminalEndOfFile);
   if (tcsetattr(slave, TCSANOW, &settings) != 0)

@@ -42,13 +42,14 @@ void setNonBlocking(int fd);
 
 // The pseudo-terminal: echo off so typed lines do not show up among the
 // program's bytes, output post-processing off so "\r\n" and "\n" arrive as
-// written, canonical mode kept so each read returns one line.  The master
-// side is non-blocking.
+// written.  In line mode (canonical) each read returns one line; out of it
+// a read returns as soon as one byte has been typed.  The master side is
+// non-blocking.
 struct Terminal {
   Descriptor master;
   Descriptor slave;
 };
 
-Terminal makeTerminal();
+Terminal makeTerminal(bool lineMode = true);
 
 }  // namespace e2e

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "e2e/expected_bytes.h"
 #include "e2e/run_program.h"
@@ -18,6 +21,8 @@ struct DialogCase {
   InputKind input;
   OutputKind output;
   std::string inputBytes;
+  // Further input, each piece after a pause (a writer stopping mid-line).
+  std::vector<RunOptions::LaterInput> later = {};
 };
 
 // Test names and failure messages show the case by its name.
@@ -31,7 +36,9 @@ class DialogTest : public testing::TestWithParam<DialogCase> {};
 // ends must give the same bytes.
 TEST_P(DialogTest, WritesTheRedirectedDialog) {
   const DialogCase& c = GetParam();
-  RunResult result = runProgram(RunOptions().from(c.input, c.inputBytes).to(c.output));
+  RunOptions options = RunOptions().from(c.input, c.inputBytes).to(c.output);
+  options.laterInput = c.later;
+  RunResult result = runProgram(options);
 
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.standardOutput, redirectedUpToReply() + crlf);
@@ -45,6 +52,10 @@ TEST_P(DialogTest, WritesTheRedirectedDialog) {
 
 const std::string answersLf = "Ali\nVeli\n1985\n\n";
 const std::string answersCrLf = "Ali\r\nVeli\r\n1985\r\n\r\n";
+// A surname line of 10 MB: whatever a pipe read hands over, the rest of the
+// line after "Veli" is dropped with it and never becomes the year.
+const std::string longSurnameLine = "Ali\nVeli " + std::string(10 << 20, 'x') + "\n1985\n\n";
+const std::chrono::milliseconds writerPause{300};
 
 INSTANTIATE_TEST_SUITE_P(
     Arrangements, DialogTest,
@@ -56,7 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
                                answersCrLf},
                     DialogCase{"PipeToFile", InputKind::pipe, OutputKind::regularFile, answersCrLf},
                     DialogCase{"TerminalToPipe", InputKind::terminal, OutputKind::pipe, answersLf},
-                    DialogCase{"PipeToTerminal", InputKind::pipe, OutputKind::terminal, answersLf}),
+                    DialogCase{"PipeToTerminal", InputKind::pipe, OutputKind::terminal, answersLf},
+                    DialogCase{"PipeWriterPausingMidLine", InputKind::pipe, OutputKind::pipe, "Al",
+                               {{writerPause, "i\nVeli\n1985\n\n"}}},
+                    DialogCase{"PipeWriterPausingAtEachAnswer", InputKind::pipe, OutputKind::pipe,
+                               "Ali\nVe", {{writerPause, "li\n19"}, {writerPause, "85\n\n"}}},
+                    DialogCase{"TenMegabyteLineThroughPipe", InputKind::pipe, OutputKind::pipe,
+                               longSurnameLine}),
     [](const testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
 // Standard input and output both the terminal: one shared unit, so each
@@ -70,6 +87,28 @@ TEST(InteractiveDialogTest, WritesTheInteractiveDialog) {
   EXPECT_EQ(result.standardError, "");
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitStatus, 0);
+}
+
+// A terminal out of line mode hands over keys as they come: typed one by
+// one, or all at once before the program reads.  Either way every answer
+// and the reply is a whole line, and the dialog is the interactive one.
+TEST(InteractiveDialogTest, TerminalOutOfLineMode) {
+  const std::string typed = "Ali\nVeli\n1985\necho hi\n";
+  const std::chrono::milliseconds keyGap{15};
+  const RunOptions runs[] = {
+      RunOptions().from(InputKind::terminal).keyByKeyTerminal().thenKeyByKey(typed, keyGap),
+      RunOptions().from(InputKind::terminal, typed).keyByKeyTerminal(),
+  };
+  for (RunOptions options : runs) {
+    options.to(OutputKind::terminal).withEnvironment("COMSPEC", std::nullopt);
+    RunResult result = runProgram(options);
+
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.standardOutput, interactiveUpToReply() + "hi\n" + crlf)
+        << (options.laterInput.empty() ? "typed ahead" : "key by key");
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.exitStatus, 0);
+  }
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ const std::string readFailure =
     "\r\nrun-time error F6500: READ(CON)\r\n- file not open for reading or file locked\r\n";
 const std::string invalidInteger = "\r\nrun-time error F6101: READ(CON)\r\n- invalid INTEGER\r\n";
 const std::string deviceFull = "\r\nrun-time error F6422: WRITE(CON)\r\n- no space left on device\r\n";
+const std::string writeRefused =
+    "\r\nrun-time error F6421: WRITE(CON)\r\n- file read-only or locked against writing\r\n";
+// Ctrl-V Ctrl-Z on the terminal: the Ctrl-Z byte itself, not the suspend key.
+const std::string typedCtrlZ = "\x16\x1a";
 
 struct ReportCase {
   const char* name;
@@ -98,7 +102,18 @@ INSTANTIATE_TEST_SUITE_P(
                    OutputKind::pipe, redirectedUpToReply(), crlf, endOfFileAfterWrite},
         // The very first record cannot be written; no line was ever opened.
         ReportCase{"OutputDeviceFull", InputKind::pipe, "Ali\nVeli\n1985\n\n", OutputKind::devFull,
-                   "", "", deviceFull}),
+                   "", "", deviceFull},
+        // Standard output open, but only for reading: every write is refused.
+        ReportCase{"OutputOpenForReadingOnly", InputKind::pipe, "Ali\nVeli\n1985\n\n",
+                   OutputKind::readOnlyFile, "", "", writeRefused},
+        // The terminal ends a line with a lone line feed: Ctrl-Z right
+        // before it ends input, with text before it or alone, even with
+        // answers typed after it.
+        ReportCase{"CtrlZAndEnterAtTerminal", InputKind::terminal, typedCtrlZ + "\nVeli\n1985\n\n",
+                   OutputKind::terminal, upToFirstPrompt() + crlf, crlf, endOfFileAtRead},
+        ReportCase{"TextThenCtrlZAndEnterAtTerminal", InputKind::terminal,
+                   "Ali" + typedCtrlZ + "\nVeli\n1985\n\n", OutputKind::terminal,
+                   upToFirstPrompt() + crlf, crlf, endOfFileAtRead}),
     [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
 // Writes into a pipe nobody reads are short writes the program ignores; it
@@ -110,6 +125,18 @@ TEST(BrokenOutputPipeTest, RunEndsNormally) {
 
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.signal, 0);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError, "");
+}
+
+// A closed standard output is an invalid descriptor, not a refused one:
+// the run goes on silently, as with a reader that went away.
+TEST(ClosedOutputTest, RunEndsNormally) {
+  RunResult result =
+      runProgram(RunOptions().from(InputKind::pipe, "Ali\nVeli\n1985\n\n").to(OutputKind::closed));
+
+  ASSERT_FALSE(result.timedOut);
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardError, "");

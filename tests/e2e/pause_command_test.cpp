@@ -83,7 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"NoComspecRunsShell", "echo hi\n", Interpreter::unset, "hi\n"},
         ReplyCase{"MissingComspecFallsBackToShell", "echo fallback\n", Interpreter::missingFile,
                   "fallback\n"},
-        ReplyCase{"FailingCommand", "echo before; exit 7\n", Interpreter::unset, "before\n"}),
+        ReplyCase{"FailingCommand", "echo before; exit 7\n", Interpreter::unset, "before\n"},
+        // The command starts with the default broken-pipe action, so the
+        // writer of a pipeline whose reader has gone ends quietly.
+        ReplyCase{"PipelineWhoseReaderStopsEarly", "yes | head -n1\n", Interpreter::unset, "y\n"},
+        // A reply that is blank up to a zero byte is no command.
+        ReplyCase{"BlankUpToAZeroByte", std::string("  \0echo x\n", 11), Interpreter::argumentPrinter,
+                  ""}),
     [](const testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
 
 // The pause asks once: the line after the command is left unread, even when
@@ -103,6 +109,41 @@ TEST(PauseCommandTest, LineAfterTheCommandIsNeverRun) {
       << "the line after the reply was run";
   EXPECT_EQ(result.standardOutput, redirectedUpToReply() + crlf);
   EXPECT_EQ(result.exitStatus, 0);
+}
+
+// A reply beginning with "-" reaches the fallback shell as its command,
+// not as its options.
+TEST(PauseCommandTest, ReplyBeginningWithADashIsTheCommand) {
+  TemporaryDirectory directory;
+  directory.writeFile("-say", "#!/bin/sh\necho \"said $1\"\n", true);
+  RunResult result = runProgram(RunOptions()
+                                    .from(InputKind::pipe, answers + "-say hi\n")
+                                    .to(OutputKind::pipe)
+                                    .withEnvironment("COMSPEC", std::nullopt)
+                                    .withEnvironment("PATH", directory.path() + ":/usr/bin:/bin"));
+
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.standardOutput, redirectedUpToReply() + "said hi\n" + crlf);
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+// A file whose last line, the reply, has no line end is read whole, also
+// when the file's length is an exact multiple of the 132-byte block.
+TEST(PauseCommandTest, LastLineOfAFileWithoutItsLineEnd) {
+  for (size_t total : {131u, 132u}) {
+    std::string reply = "echo HELLO";
+    reply += std::string(total - answers.size() - reply.size(), ' ');
+    RunResult result = runProgram(RunOptions()
+                                      .from(InputKind::regularFile, answers + reply)
+                                      .to(OutputKind::pipe)
+                                      .withEnvironment("COMSPEC", std::nullopt));
+
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.standardOutput, redirectedUpToReply() + "HELLO\n" + crlf) << total << " bytes";
+    EXPECT_EQ(result.standardError, "") << total << " bytes";
+    EXPECT_EQ(result.exitStatus, 0) << total << " bytes";
+  }
 }
 
 struct TerminalReplyCase {
@@ -136,7 +177,12 @@ TEST_P(TerminalPauseTest, ReadsTheReplyFromTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, TerminalPauseTest,
     testing::Values(TerminalReplyCase{"CommandThatPrints", "echo hi\n", "hi\n"},
-                    TerminalReplyCase{"EndOfFileKey", std::string(1, terminalEndOfFile), ""}),
+                    TerminalReplyCase{"EndOfFileKey", std::string(1, terminalEndOfFile), ""},
+                    // The first end-of-file key hands over "echo hi" without
+                    // a line end, the second ends input: no whole line, so
+                    // nothing runs.
+                    TerminalReplyCase{"EndOfFileKeyInMidLine",
+                                      "echo hi" + std::string(2, terminalEndOfFile), ""}),
     [](const testing::TestParamInfo<TerminalReplyCase>& info) {
       return std::string(info.param.name);
     });

@@ -167,6 +167,12 @@ void connectOutput(const RunOptions& options, Plumbing& p) {
     }
     case OutputKind::terminal:
       break;
+    case OutputKind::readOnlyFile:
+      p.outputFile = p.scratch.writeFile("output", "");
+      p.childOutput = openOrFail(p.outputFile, O_RDONLY);
+      break;
+    case OutputKind::closed:
+      break;
   }
 }
 
@@ -234,46 +240,89 @@ ssize_t feed(int fd, std::string& pending) {
   return n;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The input still to be handed on: what is due now, and the later pieces,
+// each released a pause after everything before it has gone out.
+class PacedInput {
+ public:
+  PacedInput(std::string first, const std::vector<RunOptions::LaterInput>& later)
+      : pending(std::move(first)), later_(later) {}
+
+  std::string pending;
+
+  bool finished() const { return pending.empty() && next_ == later_.size(); }
+
+  // Releases the next piece once its pause is over; returns how long to wait
+  // for it, or a long time when nothing is waiting.
+  std::chrono::milliseconds release(Clock::time_point now) {
+    if (!pending.empty() || next_ == later_.size())
+      return std::chrono::milliseconds(20);
+    if (!dueSet_) {
+      due_ = now + later_[next_].pause;
+      dueSet_ = true;
+    }
+    if (now < due_)
+      return std::chrono::duration_cast<std::chrono::milliseconds>(due_ - now) +
+             std::chrono::milliseconds(1);
+    pending = later_[next_++].bytes;
+    dueSet_ = false;
+    return std::chrono::milliseconds(0);
+  }
+
+ private:
+  std::vector<RunOptions::LaterInput> later_;
+  size_t next_ = 0;
+  Clock::time_point due_;
+  bool dueSet_ = false;
+};
+
 // Feeds the input, collects every output until the child is reaped and
 // every kept end has closed, and kills the child at the deadline.  Returns
 // the wait status.
 int exchange(const RunOptions& options, Plumbing& p, pid_t child, RunResult& result) {
-  std::string pendingInput = options.input == InputKind::pipe ? options.inputBytes : "";
-  std::string pendingTyping = options.input == InputKind::terminal ? options.inputBytes : "";
-  if (options.input == InputKind::pipe && pendingInput.empty())
+  bool fedInput = options.input == InputKind::pipe || options.input == InputKind::terminal;
+  PacedInput input(fedInput ? options.inputBytes : "",
+                   fedInput ? options.laterInput : std::vector<RunOptions::LaterInput>{});
+  if (options.input == InputKind::pipe && input.finished())
     p.feedInput.reset();
   bool masterOpen = p.usesTerminal;
   bool reaped = false;
   int status = 0;
-  auto deadline = std::chrono::steady_clock::now() + options.timeout;
+  auto deadline = Clock::now() + options.timeout;
 
   while (!reaped || p.readOutput.valid() || p.readError.valid() || masterOpen) {
-    if (std::chrono::steady_clock::now() >= deadline) {
+    auto now = Clock::now();
+    std::chrono::milliseconds wait = input.release(now);
+    if (wait > std::chrono::milliseconds(20))
+      wait = std::chrono::milliseconds(20);
+    if (now >= deadline) {
       kill(-child, SIGKILL);
       kill(child, SIGKILL);
       result.timedOut = true;
       waitpid(child, &status, 0);
       return status;
     }
+    bool typing = options.input == InputKind::terminal && !input.pending.empty();
     std::vector<pollfd> watched;
-    if (p.feedInput.valid())
+    if (p.feedInput.valid() && !input.pending.empty())
       watched.push_back({p.feedInput.get(), POLLOUT, 0});
     if (p.readOutput.valid())
       watched.push_back({p.readOutput.get(), POLLIN, 0});
     if (p.readError.valid())
       watched.push_back({p.readError.get(), POLLIN, 0});
     if (masterOpen) {
-      short events = static_cast<short>(POLLIN | (pendingTyping.empty() ? 0 : POLLOUT));
+      short events = static_cast<short>(POLLIN | (typing ? POLLOUT : 0));
       watched.push_back({p.terminal.master.get(), events, 0});
     }
-    poll(watched.data(), watched.size(), 20);
+    poll(watched.data(), watched.size(), static_cast<int>(wait.count()));
 
     for (const pollfd& entry : watched) {
       if (entry.revents == 0)
         continue;
       if (entry.fd == p.feedInput.get()) {
-        ssize_t n = feed(entry.fd, pendingInput);
-        if (pendingInput.empty() || (n < 0 && errno != EAGAIN && errno != EINTR))
+        ssize_t n = feed(entry.fd, input.pending);
+        if (input.finished() || (n < 0 && errno != EAGAIN && errno != EINTR))
           p.feedInput.reset();
       } else if (entry.fd == p.readOutput.get()) {
         if (!drain(entry.fd, result.standardOutput))
@@ -282,8 +331,8 @@ int exchange(const RunOptions& options, Plumbing& p, pid_t child, RunResult& res
         if (!drain(entry.fd, result.standardError))
           p.readError.reset();
       } else if (entry.fd == p.terminal.master.get()) {
-        if ((entry.revents & POLLOUT) && !pendingTyping.empty())
-          feed(entry.fd, pendingTyping);
+        if ((entry.revents & POLLOUT) && typing)
+          feed(entry.fd, input.pending);
         if ((entry.revents & (POLLIN | POLLHUP | POLLERR)) && !drain(entry.fd, result.terminalBytes))
           masterOpen = false;
       }
@@ -321,7 +370,7 @@ RunResult runProgram(const RunOptions& options) {
   Plumbing p;
   p.usesTerminal = options.input == InputKind::terminal || options.output == OutputKind::terminal;
   if (p.usesTerminal)
-    p.terminal = makeTerminal();
+    p.terminal = makeTerminal(!options.terminalKeyByKey);
   connectInput(options, p);
   connectOutput(options, p);
   connectError(options, p);
@@ -334,7 +383,7 @@ RunResult runProgram(const RunOptions& options) {
   recordEnding(status, result);
   if (options.output == OutputKind::terminal)
     result.standardOutput = result.terminalBytes;
-  else if (options.output == OutputKind::regularFile)
+  else if (options.output == OutputKind::regularFile || options.output == OutputKind::readOnlyFile)
     result.standardOutput = readWholeFile(p.outputFile);
   return result;
 }

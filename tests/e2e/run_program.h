@@ -9,10 +9,14 @@
 // standard output, so that the order of bytes across the two can be seen.
 //
 // The pseudo-terminal has echo and output post-processing turned off, so the
-// bytes read from its master side are the program's own, unchanged; it stays
-// in canonical mode, so every read the program makes returns one typed line,
-// and the end-of-file character typed at the start of a line makes a read
-// return nothing.
+// bytes read from its master side are the program's own, unchanged.  By
+// default it stays in canonical mode, so every read the program makes
+// returns one typed line, and the end-of-file character typed at the start
+// of a line makes a read return nothing; out of line mode it hands over
+// keys as they come, as front ends and scripted drivers set it.
+//
+// Input may come in pieces with pauses between them: a pipe writer that
+// stops in the middle of a line, or keys typed one by one.
 #pragma once
 
 #include <chrono>
@@ -24,7 +28,7 @@
 namespace e2e {
 
 enum class InputKind { pipe, regularFile, devNull, closed, directory, terminal };
-enum class OutputKind { pipe, regularFile, devFull, pipeWithoutReader, terminal };
+enum class OutputKind { pipe, regularFile, devFull, pipeWithoutReader, terminal, readOnlyFile, closed };
 enum class ErrorKind { pipe, sameAsOutput };
 
 // The end-of-file character of the pseudo-terminal: typed at the start of a
@@ -46,10 +50,34 @@ struct RunOptions {
   std::string workingDirectory;
   // The child (and everything it started) is killed when it runs longer.
   std::chrono::milliseconds timeout{10000};
+  // Input that follows inputBytes on the same pipe or terminal, each piece
+  // after a pause of its own, once everything before it has been handed on.
+  struct LaterInput {
+    std::chrono::milliseconds pause;
+    std::string bytes;
+  };
+  std::vector<LaterInput> laterInput;
+  // The terminal out of line mode (no ICANON, each read returns as soon as
+  // one byte is there); the end-of-file character is then an ordinary byte.
+  bool terminalKeyByKey = false;
 
   RunOptions& from(InputKind kind, std::string bytes = "") {
     input = kind;
     inputBytes = std::move(bytes);
+    return *this;
+  }
+  RunOptions& thenAfter(std::chrono::milliseconds pause, std::string bytes) {
+    laterInput.push_back({pause, std::move(bytes)});
+    return *this;
+  }
+  // Each byte of `keys` after its own pause, as a typist would.
+  RunOptions& thenKeyByKey(const std::string& keys, std::chrono::milliseconds gap) {
+    for (char key : keys)
+      laterInput.push_back({gap, std::string(1, key)});
+    return *this;
+  }
+  RunOptions& keyByKeyTerminal() {
+    terminalKeyByKey = true;
     return *this;
   }
   RunOptions& to(OutputKind kind) {
@@ -72,7 +100,8 @@ struct RunOptions {
 
 struct RunResult {
   // Bytes that reached standard output: from the pipe, the file or the
-  // terminal; empty for /dev/full and a pipe without a reader.  With
+  // terminal; empty for /dev/full, a pipe without a reader and a closed
+  // descriptor; the file's (unchanged, empty) content for a read-only file.  With
   // ErrorKind::sameAsOutput it also holds standard error, in order.
   std::string standardOutput;
   // Bytes of the standard error pipe (empty with ErrorKind::sameAsOutput).

@@ -41,6 +41,7 @@ class FakeHost : public Host {
   // The next read (after what was queued so far) fails.
   void failRead() { input_.push_back({"", true}); }
   void failWrites(int descriptor, HostError error) { writeFailures_[descriptor] = error; }
+  void stopFailingWrites(int descriptor) { writeFailures_.erase(descriptor); }
   void failAllocation(int32_t n) { failingAllocations_.insert(n); }  // the n-th, counted from 1
   void setEnvironment(const std::vector<std::string>& entries);
   void setPathExists(const std::string& path, HostError error = HostError::none) { paths_[path] = error; }

@@ -31,6 +31,14 @@ TEST(ErrorReports, EveryInputErrorOfARun) {
         h.typeLine(line);
     };
   };
+  // A pipe whose writer pauses: each piece is what one read can get at most.
+  auto piped = [](std::initializer_list<std::string> pieces) {
+    std::vector<std::string> copy(pieces);
+    return [copy](FakeHost& h) {
+      for (const std::string& piece : copy)
+        h.feed(piece);
+    };
+  };
   auto year = [&](std::string value) { return redirected("Ali\nVeli\n" + value + "\n\n"); };
   const ErrorCase cases[] = {
       {"end of input at the first prompt", redirected(""), endOfFile},
@@ -38,7 +46,15 @@ TEST(ErrorReports, EveryInputErrorOfARun) {
       {"end of input at the third prompt", redirected("Ali\nVeli\n"), endOfFile},
       {"end of input at a terminal", typed({"Ali\n"}), endOfFile},
       {"Ctrl-Z before the line end of a block", redirected("Ali\n\x1a\r\n"), endOfFile},
-      {"Ctrl-Z and Enter at a terminal", typed({"Ali\x1a\r\n"}), endOfFile},
+      // Valid lines follow each Ctrl-Z, so only the Ctrl-Z can end the run
+      // at the first prompt; any other byte tested would let it go on.
+      {"Ctrl-Z before CR LF in a block from a pipe", piped({"Ali\n\x1a\r\n", "Veli\n1985\n\n"}),
+       endOfFile},
+      {"Ctrl-Z and Enter after text at a terminal", typed({"Ali\x1a\n", "Veli\n", "1985\n", "\n"}),
+       endOfFile},
+      {"Ctrl-Z and Enter alone at a terminal", typed({"\x1a\n", "Veli\n", "1985\n", "\n"}), endOfFile},
+      {"Ctrl-Z before CR LF at a terminal that ends lines so",
+       typed({"Ali\x1a\r\n", "Veli\r\n", "1985\r\n", "\r\n"}), endOfFile},
       {"read failure", [](FakeHost& h) { h.failRead(); },
        report("F6500: READ(CON)", "file not open for reading or file locked")},
       {"terminal line of 132 characters", typed({std::string(132, 'a') + "\n"}),
@@ -76,6 +92,19 @@ TEST(ErrorReports, TerminalLineOf131CharactersFits) {
   host.typeLine("\n");
   EXPECT_EQ(runGreeting(host), 0);
   EXPECT_EQ(host.err, "");
+}
+
+// Ctrl-Z anywhere but right before Enter is an ordinary byte at a
+// terminal: it stays in the first name, and the run ends normally.
+TEST(ErrorReports, CtrlZInsideATerminalLineIsData) {
+  for (const char* first : {"Al\x1ai\n", "Ali\x1a \n"}) {
+    FakeHost host;
+    host.useTerminal();
+    for (const char* line : {first, "Veli\n", "1985\n", "\n"})
+      host.typeLine(line);
+    EXPECT_EQ(runGreeting(host), 0) << first;
+    EXPECT_EQ(host.err, "") << first;
+  }
 }
 
 TEST(ErrorReports, NoGreetingAfterABadYear) {

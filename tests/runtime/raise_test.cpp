@@ -85,6 +85,23 @@ TEST(RaiseRuntimeError, ReportOrStatusByHandlingFlags) {
   EXPECT_EQ(raiseInRead(endOfRecordOverflow, none).err, overflowReport);
 }
 
+// The pause is no statement and has no RecoveryPoint: an error it raises
+// is reported and ends the run, even while the flags of the last statement
+// would have handled it.
+TEST_F(LayerFixture, HandledErrorOutsideARecoveryPointIsReported) {
+  host.feed("Ali\n");
+  start();
+  std::string name(10, ' ');
+  int32_t status = run([&](ConsoleLayer& io) {
+    io.beginRead(defaultInputUnit, nullptr, nullptr, readErrorsHandled | readEndHandled);
+    io.readText(textOf(name));
+    io.endRead();
+    raiseRuntimeError(io, endOfFileEncountered, StatementKind::read);
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(host.err, "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n");
+}
+
 TEST_F(LayerFixture, RaiseForgetsEndOfFileAndDropsTheSharedLine) {
   host.useTerminal();
   host.typeLine("abc def\n");
