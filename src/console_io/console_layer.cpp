@@ -12,6 +12,10 @@
 
 namespace {
 
+// The layer asks for room for this many low-level file handles, whatever
+// the units it makes.
+constexpr int32_t unitHandleCount = 64;
+
 void runConsoleExitHandler(void* layer) { static_cast<ConsoleLayer*>(layer)->exitHandler(); }
 
 }  // namespace
@@ -79,6 +83,7 @@ bool ConsoleLayer::makeUnitsAndBuffers() {
   if (description_ == nullptr)
     return false;
   descriptionSize_ = descriptionStep;
+  host().setHandleCount(unitHandleCount);
   slots_[consoleSlot].unit = makeUnit("CON", standardInput, sequential, consoleBufferSize);
   if (slots_[consoleSlot].unit == nullptr)
     return false;
