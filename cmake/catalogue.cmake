@@ -12,7 +12,7 @@ target_include_directories(make_catalogue PRIVATE ${catalogue_root}/src)
 add_custom_command(
   OUTPUT ${catalogue_tables}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND make_catalogue ${catalogue_messages} ${catalogue_tables}
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:make_catalogue> ${catalogue_messages} ${catalogue_tables}
   DEPENDS make_catalogue ${catalogue_messages}
   COMMENT "Generating the run-time error catalogue tables"
   VERBATIM)

@@ -54,6 +54,30 @@ bool hasStarted(const CommandResult& result) { return result.error == HostError:
 
 bool isDirectorySeparator(char c) { return c == '\\' || c == '/'; }
 
+// The character after `c`.  In a double-byte code page a lead byte and the
+// byte after it are one character, so a trail byte that happens to equal
+// "\\" or "." is never taken for one.
+const char* nextCharacter(Host& host, const char* c) {
+  if (host.isLeadByte(static_cast<unsigned char>(*c)) && c[1] != '\0')
+    return c + 2;
+  return c + 1;
+}
+
+const char* findCharacter(Host& host, const char* text, char wanted) {
+  for (const char* c = text; *c != '\0'; c = nextCharacter(host, c)) {
+    if (*c == wanted)
+      return c;
+  }
+  return nullptr;
+}
+
+bool endsWithDirectorySeparator(Host& host, const char* text) {
+  const char* last = nullptr;
+  for (const char* c = text; *c != '\0'; c = nextCharacter(host, c))
+    last = c;
+  return last != nullptr && isDirectorySeparator(*last);
+}
+
 // A path beginning with two separators names a network share; a refusal
 // there does not stop the PATH walk, since the next share may answer.
 bool isNetworkPath(const char* path) {
@@ -107,15 +131,15 @@ CommandResult startIfExists(const Search& search, const char* path) {
 
 // Where the file name of `path` starts: after its last directory separator,
 // else after a drive prefix; nullptr for a bare file name.
-const char* fileNamePart(const char* path) {
+const char* fileNamePart(Host& host, const char* path) {
   const char* afterSeparator = nullptr;
-  for (const char* c = path; *c != '\0'; ++c) {
+  for (const char* c = path; *c != '\0'; c = nextCharacter(host, c)) {
     if (isDirectorySeparator(*c))
       afterSeparator = c + 1;
   }
   if (afterSeparator != nullptr)
     return afterSeparator;
-  const char* colon = std::strchr(path, ':');
+  const char* colon = findCharacter(host, path, ':');
   return colon != nullptr ? colon + 1 : nullptr;
 }
 
@@ -141,7 +165,7 @@ void joinPath(char* target, const char* prefix, const char* path, const char* ex
 CommandResult startWithExtensions(const Search& search, const char* prefix, const char* path,
                                   const char* fileName) {
   const char* const* extensions = search.conventions.defaultExtensions;
-  bool useAsGiven = std::strchr(fileName, '.') != nullptr || extensions[0] == nullptr;
+  bool useAsGiven = findCharacter(search.host, fileName, '.') != nullptr || extensions[0] == nullptr;
   if (useAsGiven && prefix[0] == '\0')
     return startIfExists(search, path);
 
@@ -167,7 +191,7 @@ CommandResult startWithExtensions(const Search& search, const char* prefix, cons
 // file name means the current directory, spelled out so that the host does
 // not look anywhere else for it.
 CommandResult startProgram(const Search& search, const char* path) {
-  const char* fileName = fileNamePart(path);
+  const char* fileName = fileNamePart(search.host, path);
   if (fileName != nullptr)
     return startWithExtensions(search, "", path, fileName);
   const char currentDirectory[] = {'.', search.conventions.directorySeparator, '\0'};
@@ -201,8 +225,9 @@ size_t nextPathEntry(const char*& cursor, const CommandConventions& conventions,
 
 // Appends a directory separator (unless the entry ends with one) and the
 // name.  Returns false when the result would not fit the search room.
-bool appendName(char* entry, size_t length, const char* name, char directorySeparator) {
-  if (!isDirectorySeparator(entry[length - 1]))
+bool appendName(Host& host, char* entry, size_t length, const char* name,
+                char directorySeparator) {
+  if (!endsWithDirectorySeparator(host, entry))
     entry[length++] = directorySeparator;
   size_t nameLength = std::strlen(name);
   if (length + nameLength >= searchPathRoom)
@@ -226,7 +251,7 @@ CommandResult searchPath(const Search& search, const char* name, const char* pat
     size_t length = nextPathEntry(cursor, search.conventions, entry.bytes());
     if (length == 0 || length > longestPathEntry)
       return result;
-    if (!appendName(entry.bytes(), length, name, search.conventions.directorySeparator))
+    if (!appendName(search.host, entry.bytes(), length, name, search.conventions.directorySeparator))
       return result;
     result = startProgram(search, entry.bytes());
     if (hasStarted(result))

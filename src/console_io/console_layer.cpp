@@ -8,6 +8,14 @@
 #include "host/host.h"
 #include "runtime/process.h"
 
+namespace {
+
+// The layer asks for room for this many low-level file handles, whatever
+// the units it makes.
+constexpr int32_t unitHandleCount = 64;
+
+}  // namespace
+
 // The layer is gone; a later raise must not reach it.
 ConsoleLayer::~ConsoleLayer() { process_.setErrorHandler(nullptr, nullptr); }
 
@@ -60,6 +68,7 @@ bool ConsoleLayer::makeUnitsAndBuffers() {
   if (description_ == nullptr)
     return false;
   descriptionSize_ = descriptionStep;
+  host().setHandleCount(unitHandleCount);
   slots_[consoleSlot].unit = makeUnit("CON", standardInput, sequential, consoleBufferSize);
   if (slots_[consoleSlot].unit == nullptr)
     return false;

@@ -98,6 +98,15 @@ class Host {
 
   // Ends the process with `status`.  Never returns.
   [[noreturn]] virtual void endProcess(int32_t status) = 0;
+
+  // True when `byte` opens a double-byte character in the system code page,
+  // so that the byte after it belongs to the same character.  Single-byte
+  // code pages (and POSIX) have none.
+  virtual bool isLeadByte(unsigned char /*byte*/) { return false; }
+
+  // Tells the platform how many low-level file handles the process means to
+  // use.  Only platforms that ration them need to hear it.
+  virtual void setHandleCount(int32_t /*count*/) {}
 };
 
 // The host of the platform the program was built for.  `arguments` is the

@@ -185,6 +185,33 @@ TEST(CommandSearch, WindowsConventions) {
   }
 }
 
+// With a double-byte code page a lead byte and the byte after it are one
+// character: a trail byte equal to "\\" is neither a separator nor the end
+// of a PATH entry.  0x81 is the lead byte here.
+TEST(CommandSearch, DoubleByteCharactersAreSteppedOver) {
+  struct Case {
+    const char* title;
+    std::string environment;
+    Strings tested;
+  } cases[] = {
+      {"no separator in the name: the current directory is meant",
+       "COMSPEC=ab\x81\\sh", {".\\ab\x81\\sh.com", ".\\ab\x81\\sh.exe", ".\\ab\x81\\sh.bat",
+                                ".\\ab\x81\\sh.cmd", ".\\cmd.exe"}},
+      {"a dot before the trail byte is in the file name: no extensions",
+       "COMSPEC=C:\\d.x\x81\\sh", {"C:\\d.x\x81\\sh", ".\\cmd.exe"}},
+      {"an entry ending in a trail byte gets a separator",
+       "PATH=C:\\d\x81\\", {".\\cmd.exe", "C:\\d\x81\\\\cmd.exe"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    FakeHost host;
+    host.leadBytes = {0x81};
+    host.setEnvironment({c.environment});
+    runOn(host, "dir", windowsConventions);
+    EXPECT_EQ(host.testedPaths, c.tested);
+  }
+}
+
 // --- what the interpreter is given ---
 
 TEST(CommandSearch, WorkedExampleRunsCmdFromSystem32) {

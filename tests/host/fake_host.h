@@ -53,6 +53,7 @@ class FakeHost : public Host {
   bool environmentUnavailable = false;
   uint32_t version = 0;
   const CommandConventions* conventions = &posixConventions;
+  std::set<unsigned char> leadBytes;  // the double-byte code page's lead bytes
 
   // --- what the run did ---
   std::string out;       // standard output
@@ -80,6 +81,7 @@ class FakeHost : public Host {
   ProgramOutcome startAndWait(const char* path, const char* const* arguments,
                               const char* commandLine) override;
   [[noreturn]] void endProcess(int32_t status) override;
+  bool isLeadByte(unsigned char byte) override { return leadBytes.count(byte) > 0; }
 
  private:
   struct InputStep {

@@ -1,0 +1,37 @@
+# What the Windows build needs beyond the common one, when it is
+# cross-compiled (see cmake/mingw-w64.cmake):
+#  - GoogleTest built from source with the same toolchain, since no
+#    prebuilt Windows library of it exists on the build machine;
+#  - the end-to-end tests, which run the real greeting.exe under wine on
+#    pipes and files and through the real command interpreter.
+
+set(GREETING_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
+    "GoogleTest sources to build with the cross compiler")
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+# Its own build defines the GTest::gtest and GTest::gtest_main targets.
+add_subdirectory(${GREETING_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# GoogleTest's replacement hook: see the header in cmake/googletest.
+target_include_directories(gtest BEFORE PUBLIC ${CMAKE_CURRENT_LIST_DIR}/googletest)
+
+# The one in-process test that assumes POSIX: it drives the catalogue
+# generator through a POSIX shell command line.
+set(unit_test_filter TEST_FILTER "-CatalogueGenerator.RefusesTextsTheStoreCannotHold")
+
+# A program as small as the command interpreter's stand-in can be: it shows
+# which file was started and the command line it received.
+add_executable(show_command_line ${CMAKE_SOURCE_DIR}/tests/e2e/wine/show_command_line.cpp)
+
+# The first run of wine creates its prefix and says so on standard error;
+# that happens here, before any test compares what a program wrote.
+add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} cmd.exe /c exit 0)
+set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+
+file(GLOB wine_e2e_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/wine/*_test.sh)
+foreach(script IN LISTS wine_e2e_scripts)
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME wine_e2e.${name}
+           COMMAND bash ${script} $<TARGET_FILE:greeting> $<TARGET_FILE:show_command_line>
+                   ${GREETING_WINE})
+  set_tests_properties(wine_e2e.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+endforeach()

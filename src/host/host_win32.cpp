@@ -1,0 +1,281 @@
+// The host interface on Win32.
+//
+// Standard handles through GetStdHandle, GetFileType as the character-device
+// test, ReadFile and WriteFile for raw bytes, a private growable heap,
+// the command line and the environment block as the process received them,
+// GetFileAttributesA for existence, CreateProcessA and a wait without limit
+// for running a program, and ExitProcess.
+#include "host/host_win32.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "host/command_conventions.h"
+
+namespace {
+
+constexpr DWORD noSerialisation = HEAP_NO_SERIALIZE;  // one thread only
+constexpr SIZE_T initialHeapSize = 4096;
+constexpr int32_t standardHandleCount = 3;
+constexpr int32_t handleTableRoom = 32;
+
+// Flags of a slot in the inherited-files block, as the run-time of a started
+// program reads them: open, text mode, and pipe or character device.
+constexpr unsigned char slotOpen = 0x01;
+constexpr unsigned char slotPipe = 0x08;
+constexpr unsigned char slotDevice = 0x40;
+constexpr unsigned char slotText = 0x80;
+
+// The platform hands an exception back here when nothing claimed it; the
+// process ends at once with the exception code, running nothing else.
+LONG WINAPI endWithExceptionCode(EXCEPTION_POINTERS* exception) {
+  ExitProcess(exception->ExceptionRecord->ExceptionCode);
+}
+
+// A write that went out short or failed, in the terms of the record writer:
+// nothing written without a reported error means the device is full.
+HostError writeErrorFor(DWORD code) {
+  switch (code) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_LOCK_VIOLATION:
+      return HostError::accessDenied;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return HostError::noSpace;
+    default:
+      return HostError::other;
+  }
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Copies one argument after the program name, applying the backslash and
+// double-quote rules; returns where the scan stopped.
+const char* copyArgument(const char* c, char*& text) {
+  bool quoted = false;
+  while (*c != '\0' && (quoted || !isBlank(*c))) {
+    if (*c == '\\') {
+      size_t backslashes = 0;
+      for (; *c == '\\'; ++c)
+        ++backslashes;
+      bool beforeQuote = *c == '"';
+      for (size_t i = 0; i < (beforeQuote ? backslashes / 2 : backslashes); ++i)
+        *text++ = '\\';
+      if (beforeQuote && backslashes % 2 == 1)
+        *text++ = *c++;
+      continue;
+    }
+    if (*c == '"') {
+      if (quoted && c[1] == '"') {
+        *text++ = '"';
+        c += 2;
+        continue;
+      }
+      quoted = !quoted;
+      ++c;
+      continue;
+    }
+    *text++ = *c++;
+  }
+  *text++ = '\0';
+  return c;
+}
+
+}  // namespace
+
+size_t splitArgumentRoom(const char* line) { return std::strlen(line) + 2; }
+
+int32_t splitCommandLine(const char* line, char** list, char* text) {
+  int32_t count = 0;
+  const char* c = line;
+  list[count++] = text;
+  bool quoted = false;
+  for (; *c != '\0' && (quoted || !isBlank(*c)); ++c) {
+    if (*c == '"')
+      quoted = !quoted;
+    else
+      *text++ = *c;
+  }
+  *text++ = '\0';
+  for (;;) {
+    while (isBlank(*c))
+      ++c;
+    if (*c == '\0')
+      break;
+    list[count++] = text;
+    c = copyArgument(c, text);
+  }
+  list[count] = nullptr;
+  return count;
+}
+
+Win32Host::Win32Host()
+    : version_(GetVersion()), heap_(HeapCreate(noSerialisation, initialHeapSize, 0)) {}
+
+void* Win32Host::standardHandle(int descriptor) const {
+  static const DWORD which[standardHandleCount] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE,
+                                                   STD_ERROR_HANDLE};
+  if (descriptor < 0 || descriptor >= standardHandleCount)
+    return INVALID_HANDLE_VALUE;
+  return GetStdHandle(which[descriptor]);
+}
+
+const CommandConventions& Win32Host::commandConventions() { return windowsConventions; }
+
+bool Win32Host::isCharacterDevice(int descriptor) {
+  return GetFileType(standardHandle(descriptor)) == FILE_TYPE_CHAR;
+}
+
+int32_t Win32Host::readBytes(int descriptor, char* buffer, int32_t count) {
+  DWORD read = 0;
+  if (ReadFile(standardHandle(descriptor), buffer, static_cast<DWORD>(count), &read, nullptr))
+    return static_cast<int32_t>(read);
+  // The writer of a pipe going away is the end of the input, not a fault.
+  return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+}
+
+WriteOutcome Win32Host::writeBytes(int descriptor, const char* bytes, int32_t count) {
+  DWORD written = 0;
+  if (!WriteFile(standardHandle(descriptor), bytes, static_cast<DWORD>(count), &written, nullptr))
+    return {0, writeErrorFor(GetLastError())};
+  if (written == 0 && count > 0)
+    return {0, HostError::noSpace};
+  return {static_cast<int32_t>(written), HostError::none};
+}
+
+void* Win32Host::allocate(size_t size) {
+  if (heap_ == nullptr)
+    return nullptr;
+  return HeapAlloc(heap_, 0, size > 0 ? size : 1);
+}
+
+void Win32Host::release(void* block) {
+  if (heap_ != nullptr && block != nullptr)
+    HeapFree(heap_, 0, block);
+}
+
+// The environment block stays as the platform handed it; only the list of
+// pointers into it is built here.
+const char* const* Win32Host::environmentStrings() {
+  if (environment_ != nullptr)
+    return environment_;
+  char* block = GetEnvironmentStrings();
+  if (block == nullptr)
+    return nullptr;
+  size_t count = 0;
+  for (const char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1)
+    ++count;
+  environment_ = static_cast<char**>(allocate(sizeof(char*) * (count + 1)));
+  if (environment_ == nullptr)
+    return nullptr;
+  size_t i = 0;
+  for (char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1)
+    environment_[i++] = entry;
+  environment_[i] = nullptr;
+  return environment_;
+}
+
+const char* const* Win32Host::argumentStrings() {
+  if (arguments_ != nullptr)
+    return arguments_;
+  const char* line = GetCommandLineA();
+  if (line == nullptr)
+    return nullptr;
+  size_t pointers = sizeof(char*) * splitArgumentRoom(line);
+  size_t room = pointers + 2 * std::strlen(line) + 2;
+  arguments_ = static_cast<char**>(allocate(room));
+  if (arguments_ == nullptr)
+    return nullptr;
+  splitCommandLine(line, arguments_, reinterpret_cast<char*>(arguments_) + pointers);
+  return arguments_;
+}
+
+// Before anything else runs: the exception frame, the platform's handle
+// table size and the code page for double-byte scans.  No console control
+// handler is installed, so Ctrl-C and Ctrl-Break keep their default action.
+void Win32Host::prepareProcess() {
+  SetUnhandledExceptionFilter(endWithExceptionCode);
+  setHandleCount(handleTableRoom);
+  codePage_ = GetACP();
+}
+
+HostError Win32Host::testPath(const char* path) {
+  if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+    return HostError::none;
+  return hostErrorForWindowsCode(GetLastError());
+}
+
+// The block through which a started program's run-time takes over this
+// process's low-level files: the count, one flag byte per slot, then one
+// handle per slot.  Only the three standard handles are in use.
+void* Win32Host::inheritedFilesBlock(unsigned short& size) {
+  constexpr size_t handleBytes = sizeof(HANDLE);
+  size = static_cast<unsigned short>(sizeof(int32_t) + standardHandleCount * (1 + handleBytes));
+  auto* block = static_cast<unsigned char*>(allocate(size));
+  if (block == nullptr)
+    return nullptr;
+  int32_t count = standardHandleCount;
+  std::memcpy(block, &count, sizeof count);
+  unsigned char* flags = block + sizeof count;
+  unsigned char* handles = flags + standardHandleCount;
+  for (int descriptor = 0; descriptor < standardHandleCount; ++descriptor) {
+    HANDLE handle = standardHandle(descriptor);
+    bool open = handle != nullptr && handle != INVALID_HANDLE_VALUE;
+    DWORD type = open ? GetFileType(handle) : FILE_TYPE_UNKNOWN;
+    unsigned char flag = 0;
+    if (open) {
+      flag = slotOpen | slotText;
+      if (type == FILE_TYPE_CHAR)
+        flag |= slotDevice;
+      else if (type == FILE_TYPE_PIPE)
+        flag |= slotPipe;
+    }
+    flags[descriptor] = flag;
+    HANDLE passed = open ? handle : INVALID_HANDLE_VALUE;
+    std::memcpy(handles + descriptor * handleBytes, &passed, handleBytes);
+  }
+  return block;
+}
+
+ProgramOutcome Win32Host::startAndWait(const char* path, const char* const* /*arguments*/,
+                                       const char* commandLine) {
+  STARTUPINFOA startup;
+  std::memset(&startup, 0, sizeof startup);
+  startup.cb = sizeof startup;
+  unsigned short blockSize = 0;
+  void* block = inheritedFilesBlock(blockSize);
+  if (block != nullptr) {
+    startup.cbReserved2 = blockSize;
+    startup.lpReserved2 = static_cast<LPBYTE>(block);
+  }
+  PROCESS_INFORMATION started;
+  std::memset(&started, 0, sizeof started);
+  // The child shares the console, the standard handles, the environment and
+  // the current directory; the command line goes over exactly as joined.
+  BOOL ok = CreateProcessA(path, const_cast<char*>(commandLine), nullptr, nullptr, TRUE, 0,
+                           nullptr, nullptr, &startup, &started);
+  DWORD error = ok ? 0 : GetLastError();
+  release(block);
+  if (!ok)
+    return {false, 0, hostErrorForWindowsCode(error)};
+  WaitForSingleObject(started.hProcess, INFINITE);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(started.hProcess, &exitCode);
+  CloseHandle(started.hProcess);
+  CloseHandle(started.hThread);
+  return {true, static_cast<int32_t>(exitCode), HostError::none};
+}
+
+void Win32Host::endProcess(int32_t status) { ExitProcess(static_cast<UINT>(status)); }
+
+bool Win32Host::isLeadByte(unsigned char byte) {
+  return IsDBCSLeadByteEx(codePage_, byte) != FALSE;
+}
+
+void Win32Host::setHandleCount(int32_t count) { SetHandleCount(static_cast<UINT>(count)); }
+
+Host& systemHost(char** /*arguments*/) {
+  static Win32Host host;
+  return host;
+}

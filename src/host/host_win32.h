@@ -1,0 +1,52 @@
+// The Win32 implementation of the host interface.
+//
+// Only this header and its source know the platform's types; handles and
+// other platform values are kept as opaque pointers here so that including
+// it pulls in no platform header.
+#pragma once
+
+#include "host/host.h"
+
+class Win32Host : public Host {
+ public:
+  Win32Host();
+
+  bool isCharacterDevice(int descriptor) override;
+  int32_t readBytes(int descriptor, char* buffer, int32_t count) override;
+  WriteOutcome writeBytes(int descriptor, const char* bytes, int32_t count) override;
+  void* allocate(size_t size) override;
+  void release(void* block) override;
+  const char* const* environmentStrings() override;
+  const char* const* argumentStrings() override;
+  uint32_t versionWord() override { return version_; }
+  const CommandConventions& commandConventions() override;
+  void prepareProcess() override;
+  HostError testPath(const char* path) override;
+  ProgramOutcome startAndWait(const char* path, const char* const* arguments,
+                              const char* commandLine) override;
+  [[noreturn]] void endProcess(int32_t status) override;
+  bool isLeadByte(unsigned char byte) override;
+  void setHandleCount(int32_t count) override;
+
+ private:
+  void* standardHandle(int descriptor) const;
+  void* inheritedFilesBlock(unsigned short& size);
+
+  uint32_t version_;
+  void* heap_;
+  unsigned codePage_ = 0;
+  char** arguments_ = nullptr;
+  char** environment_ = nullptr;
+};
+
+// Splits a command line the way programs on this platform split theirs:
+// blanks and tabs separate arguments; a double quote opens or closes a
+// quoted part in which they are ordinary; 2n backslashes before a double
+// quote stand for n backslashes, 2n+1 for n and a literal double quote; two
+// double quotes inside a quoted part stand for one.  The program name (the
+// first argument) ends at the first blank outside quotes and knows no
+// backslash rules.  Writes the pointers (ending with nullptr) to `list`,
+// which needs room for splitArgumentRoom(line) entries, and the texts to
+// `text`, which needs strlen(line) + 1 bytes; returns the count.
+int32_t splitCommandLine(const char* line, char** list, char* text);
+size_t splitArgumentRoom(const char* line);

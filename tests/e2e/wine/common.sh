@@ -1,0 +1,121 @@
+# Shared by the end-to-end tests that run greeting.exe under wine.
+#
+# Each test script is called by CTest as
+#   bash SCRIPT GREETING_EXE SHOW_COMMAND_LINE_EXE WINE
+# and exits with status 0 when every check passed.  A check compares bytes
+# exactly; on a mismatch both sides are shown as od -c dumps.
+set -u
+
+greeting=$1
+show_command_line=$2
+wine=$3
+export WINEDEBUG=-all
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+
+# The Windows name of a Linux path: wine maps the root of the Linux file
+# system to drive Z:.
+winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
+
+crlf=$'\r\n'
+banner=(
+  "*   *  *   *  *****      ***   *****   ***"
+  "*   *  *   *    *       *   *      *  *   *"
+  "*   *  *   *    *       *   *     *   *   *"
+  "*****  *   *    *        ****    *     ***"
+  "*   *  *   *    *           *    *    *   *"
+  "*   *  *   *    *           *    *    *   *"
+  "*   *   ***     *        ***     *     ***   Quorva Liddep"
+)
+greeting_line="Merhaba Ali Veli             (yasiniz          19)"
+welcome_line="QTX Insaat Fakultesi, Bilgisayar Laboratuarina Hos geldiniz!"
+closing_prompt="Programi sonlandirmak icin enter a basiniz."
+
+# The banner, its empty line and the first prompt, whose line stays open.
+# (Kept in variables: a command substitution would drop a final line feed.)
+up_to_first_prompt=${banner[0]}
+for i in 1 2 3 4 5 6; do up_to_first_prompt+=$crlf${banner[$i]}; done
+up_to_first_prompt+="$crlf${crlf}Adiniz:"
+
+# Redirected standard input or output (two console units), answered Ali,
+# Veli and 1985: everything up to where the pause waits for its reply.
+redirected_up_to_reply="$up_to_first_prompt${crlf}Soyadiniz:${crlf}Dogum yiliniz:$crlf"
+redirected_up_to_reply+="$crlf$greeting_line$crlf$welcome_line$crlf$closing_prompt$crlf"
+
+# check TITLE EXPECTED_BYTES FILE
+check() {
+  printf '%s' "$2" > "$scratch/expected"
+  if cmp -s "$scratch/expected" "$3"; then
+    echo "ok: $1"
+  else
+    echo "FAIL: $1"
+    echo "--- expected"; od -c "$scratch/expected" | tail -n 12
+    echo "--- actual"; od -c "$3" | tail -n 12
+    failures=$((failures + 1))
+  fi
+}
+
+# check_status TITLE EXPECTED ACTUAL
+check_status() {
+  if [ "$2" = "$3" ]; then
+    echo "ok: $1"
+  else
+    echo "FAIL: $1: status $3, expected $2"
+    failures=$((failures + 1))
+  fi
+}
+
+# run_greeting INPUT_KIND OUTPUT_KIND INPUT_BYTES: runs greeting.exe with
+# standard input from a pipe or a file and standard output to a pipe or a
+# file; leaves $scratch/out, $scratch/err and $status.
+run_greeting() {
+  printf '%s' "$3" > "$scratch/in"
+  local input_command=(cat "$scratch/in")
+  if [ "$1" = pipe ]; then
+    if [ "$2" = pipe ]; then
+      "${input_command[@]}" | "$wine" "$greeting" 2> "$scratch/err" | cat > "$scratch/out"
+      status=${PIPESTATUS[1]}
+    else
+      "${input_command[@]}" | "$wine" "$greeting" > "$scratch/out" 2> "$scratch/err"
+      status=${PIPESTATUS[1]}
+    fi
+  else
+    if [ "$2" = pipe ]; then
+      "$wine" "$greeting" < "$scratch/in" 2> "$scratch/err" | cat > "$scratch/out"
+      status=${PIPESTATUS[0]}
+    else
+      "$wine" "$greeting" < "$scratch/in" > "$scratch/out" 2> "$scratch/err"
+      status=$?
+    fi
+  fi
+}
+
+# run_in_cmd DIRECTORY INPUT_BYTES BATCH_LINES...: wine sets ComSpec and
+# PATH from its own registry whatever the Linux environment holds, so the
+# environment of a run is made by a batch file that the real cmd.exe runs:
+# the given lines, then a change to DIRECTORY, then greeting.exe with the
+# piped input.  Leaves $scratch/out, $scratch/err and $status.
+run_in_cmd() {
+  local directory=$1 input=$2
+  shift 2
+  local batch="$scratch/run.bat" line
+  {
+    printf '@echo off\r\n'
+    for line in "$@"; do printf '%s\r\n' "$line"; done
+    printf 'cd /d %s\r\n' "$(winpath "$directory")"
+    printf '"%s"\r\n' "$(winpath "$greeting")"
+    printf 'exit /b %%errorlevel%%\r\n'
+  } > "$batch"
+  printf '%s' "$input" | "$wine" cmd.exe /c "$(winpath "$batch")" > "$scratch/out" 2> "$scratch/err"
+  status=${PIPESTATUS[1]}
+}
+
+finish() {
+  if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+  fi
+  exit 0
+}
