@@ -84,25 +84,12 @@ StatementItem* ConsoleLayer::items(const IoStatement& s) {
   return reinterpret_cast<StatementItem*>(description_ + s.firstItem);
 }
 
-void ConsoleLayer::releaseCapturedCopies(IoStatement& s) {
-  if (s.direction != Direction::output || s.itemCount == 0)
-    return;
-  StatementItem* list = items(s);
-  for (int32_t i = 0; i < s.itemCount; ++i) {
-    process_.release(list[i].text);
-    list[i].text = nullptr;
-  }
-}
-
 void ConsoleLayer::releaseEverything() {
-  releaseCapturedCopies(statement_);
-  for (int32_t i = 0; i < savedCount_; ++i)
-    releaseCapturedCopies(saved_[i]);
   statement_ = IoStatement{};
   savedCount_ = 0;
   process_.release(description_);
   description_ = nullptr;
-  descriptionSize_ = descriptionUsed_ = 0;
+  descriptionSize_ = descriptionUsed_ = capturedUsed_ = 0;
   // Numbered units are normally closed by the exit handler already; a
   // closing cut short by an error leaves the rest to be released here.
   int32_t first = numberedUnits_ > 0 ? 0 : consoleSlot;

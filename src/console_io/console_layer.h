@@ -65,14 +65,16 @@ struct UnitSlot {
 enum class Direction { output, input };
 enum class ItemType { text, int32 };
 
-// One item of a statement.  Output items hold a captured copy (text) or the
-// value (integer); input items point at the variable.
+// One item of a statement.  Output items hold the value (integer) or a
+// captured copy (text), kept at the top end of the description buffer
+// `capture` bytes before its end; input items point at the variable.
 struct StatementItem {
   ItemType type;
   int32_t length;
   int32_t value;
-  char* text;
+  char* text;  // input: the variable; output: the copy, once the statement runs
   int32_t* integer;
+  size_t capture;
 };
 
 struct HandlingFlags {
@@ -108,6 +110,7 @@ struct IoStatement {
   int32_t unitCode = 0;
   HandlingFlags flags;
   size_t firstItem = 0;   // byte offset of its first item in the description buffer
+  size_t firstCapture = 0;  // bytes of captured copies below its own, at the top
   int32_t itemCount = 0;
   int32_t itemsRead = 0;  // input: items already handed to the scanner
   bool started = false;   // input: its first item has been processed
@@ -205,9 +208,10 @@ class ConsoleLayer {
                   int32_t* sizeVariable);
   void setStatementAside();
   void takeBackSetAside();
-  StatementItem* appendItem();
+  bool makeRoom(size_t needed);
+  StatementItem* appendItem(size_t captureLength = 0);
   StatementItem* items(const IoStatement& s);
-  void releaseCapturedCopies(IoStatement& s);
+  void locateCapturedCopies();
   void setUpStatement(Direction direction);
   void executeWrite();
   void startRead();
@@ -225,7 +229,8 @@ class ConsoleLayer {
   int32_t numberedUnits_ = 0;  // units connected in the slots below consoleSlot
   char* description_ = nullptr;
   size_t descriptionSize_ = 0;
-  size_t descriptionUsed_ = 0;
+  size_t descriptionUsed_ = 0;   // items, from the bottom
+  size_t capturedUsed_ = 0;      // captured copies, from the top
   IoStatement statement_;
   IoStatement saved_[maxSavedStatements];
   int32_t savedCount_ = 0;

@@ -76,6 +76,7 @@ int32_t ConsoleLayer::beginStatement(Direction direction, int32_t unitCode, cons
   statement_.unitCode = unitCode;
   statement_.flags = handlingFlagsFor(direction, flags);
   statement_.firstItem = descriptionUsed_;
+  statement_.firstCapture = capturedUsed_;
   statement_.status = inRecoveryPoint([&] { checkBegin(direction, unitCode, advance, sizeVariable); });
   return statement_.status;
 }
@@ -107,56 +108,62 @@ void ConsoleLayer::takeBackSetAside() {
     statement_ = IoStatement{};
 }
 
-// Items sit back to back in the description buffer, the items of
-// suspended statements below those of the current one.  The buffer grows
-// by a fixed step when little room is left.
-StatementItem* ConsoleLayer::appendItem() {
-  if (descriptionSize_ - descriptionUsed_ < descriptionReserve) {
-    char* larger = static_cast<char*>(process_.allocate(descriptionSize_ + descriptionStep));
-    if (larger == nullptr) {
-      statement_.outOfMemory = true;
-      return nullptr;
-    }
-    std::memcpy(larger, description_, descriptionUsed_);
-    process_.release(description_);
-    description_ = larger;
-    descriptionSize_ += descriptionStep;
+// Items sit back to back from the bottom of the description buffer, the
+// items of suspended statements below those of the current one; captured
+// copies stack the same way down from its top.  The buffer grows by a fixed
+// step when fewer than a reserve of bytes would be left between the two.
+bool ConsoleLayer::makeRoom(size_t needed) {
+  size_t free = descriptionSize_ - descriptionUsed_ - capturedUsed_;
+  if (free >= descriptionReserve + needed)
+    return true;
+  size_t size = descriptionSize_ + descriptionStep;
+  while (size - descriptionUsed_ - capturedUsed_ < descriptionReserve + needed)
+    size += descriptionStep;
+  char* larger = static_cast<char*>(process_.allocate(size));
+  if (larger == nullptr)
+    return false;
+  std::memcpy(larger, description_, descriptionUsed_);
+  std::memcpy(larger + size - capturedUsed_, description_ + descriptionSize_ - capturedUsed_,
+              capturedUsed_);
+  process_.release(description_);
+  description_ = larger;
+  descriptionSize_ = size;
+  return true;
+}
+
+StatementItem* ConsoleLayer::appendItem(size_t captureLength) {
+  // The reserve always holds the item itself.
+  if (!makeRoom(captureLength)) {
+    statement_.outOfMemory = true;
+    return nullptr;
   }
   StatementItem* item = reinterpret_cast<StatementItem*>(description_ + descriptionUsed_);
   descriptionUsed_ += sizeof(StatementItem);
   ++statement_.itemCount;
-  *item = StatementItem{};
-  return item;
+  return item;  // the caller fills it in
 }
 
 void ConsoleLayer::writeText(FixedText text) {
   if (!statement_.active || statement_.status != 0 || statement_.outOfMemory)
     return;
   int32_t length = text.length > 0 ? text.length : 0;
-  char* copy = nullptr;
-  if (length > 0) {
-    // The characters are captured now: a later change of the variable does
-    // not change what the statement writes.
-    copy = static_cast<char*>(process_.allocate(static_cast<size_t>(length)));
-    if (copy == nullptr) {
-      statement_.outOfMemory = true;
-      return;
-    }
-    std::memcpy(copy, text.characters, static_cast<size_t>(length));
-  }
-  StatementItem* item = appendItem();
-  if (item == nullptr) {
-    process_.release(copy);
+  StatementItem* item = appendItem(static_cast<size_t>(length));
+  if (item == nullptr)
     return;
-  }
-  *item = {ItemType::text, length, 0, copy, nullptr};
+  // The characters are captured now: a later change of the variable does
+  // not change what the statement writes.
+  capturedUsed_ += static_cast<size_t>(length);
+  if (length > 0)
+    std::memcpy(description_ + descriptionSize_ - capturedUsed_, text.characters,
+                static_cast<size_t>(length));
+  *item = {ItemType::text, length, 0, nullptr, nullptr, capturedUsed_};
 }
 
 void ConsoleLayer::writeInt32(int32_t value) {
   if (!statement_.active || statement_.status != 0 || statement_.outOfMemory)
     return;
   if (StatementItem* item = appendItem())
-    *item = {ItemType::int32, 4, value, nullptr, nullptr};
+    *item = {ItemType::int32, 4, value, nullptr, nullptr, 0};
 }
 
 void ConsoleLayer::setUpStatement(Direction direction) {
@@ -180,7 +187,18 @@ void ConsoleLayer::executeWrite() {
   if (unit.kind != static_cast<int32_t>(UnitKind::internalFile) &&
       unit.kind != static_cast<int32_t>(UnitKind::directAccess))
     unit.lastIndex = unit.bufferSize - 1;
+  locateCapturedCopies();
   executeListWrite(*this, unit, items(statement_), statement_.itemCount);
+}
+
+// The buffer no longer moves once the statement runs, so its items can
+// point at their copies.
+void ConsoleLayer::locateCapturedCopies() {
+  StatementItem* list = items(statement_);
+  for (int32_t i = 0; i < statement_.itemCount; ++i) {
+    if (list[i].type == ItemType::text && list[i].length > 0)
+      list[i].text = description_ + descriptionSize_ - list[i].capture;
+  }
 }
 
 int32_t ConsoleLayer::endWrite() {
@@ -189,8 +207,8 @@ int32_t ConsoleLayer::endWrite() {
   int32_t status = statement_.status;
   if (status == 0)
     status = inRecoveryPoint([&] { executeWrite(); });
-  releaseCapturedCopies(statement_);
   descriptionUsed_ = statement_.firstItem;
+  capturedUsed_ = statement_.firstCapture;
   takeBackSetAside();
   return status;
 }
@@ -228,7 +246,7 @@ int32_t ConsoleLayer::readText(FixedText variable) {
   if (!statement_.active || statement_.direction != Direction::input)
     return 0;
   if (StatementItem* item = appendItem())
-    *item = {ItemType::text, variable.length > 0 ? variable.length : 0, 0, variable.characters, nullptr};
+    *item = {ItemType::text, variable.length > 0 ? variable.length : 0, 0, variable.characters, nullptr, 0};
   return runReadStep(false);
 }
 
@@ -236,7 +254,7 @@ int32_t ConsoleLayer::readInt32(int32_t& variable) {
   if (!statement_.active || statement_.direction != Direction::input)
     return 0;
   if (StatementItem* item = appendItem())
-    *item = {ItemType::int32, 4, 0, nullptr, &variable};
+    *item = {ItemType::int32, 4, 0, nullptr, &variable, 0};
   return runReadStep(false);
 }
 
@@ -245,6 +263,7 @@ int32_t ConsoleLayer::endRead() {
     return 0;
   int32_t status = runReadStep(true);
   descriptionUsed_ = statement_.firstItem;
+  capturedUsed_ = statement_.firstCapture;
   takeBackSetAside();
   return status;
 }
