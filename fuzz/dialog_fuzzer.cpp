@@ -1,11 +1,12 @@
 // Fuzz target: the whole greeting dialog, start-up to termination, on
 // arbitrary standard-input bytes, with one console unit (a terminal) or two
-// (redirected), short writes, a failing read, a failing allocation, a full
-// or refusing standard output, and the command interpreter faked.
+// (redirected), short writes, a failing read, a failing allocation,
+// standard output failing from some write on, no environment, COMSPEC in
+// several forms, and the command interpreter faked.
 //
 // Checked on every run: nothing reaches the real descriptors (all output
 // goes through the host's write); the exit status is 0 or 1, or 255 after a
-// fatal start-up message; standard error holds nothing but well-formed
+// fatal start-up message (-1 without an environment); standard error holds nothing but well-formed
 // reports; a finished dialog's greeting line closes with ")" in column 50;
 // whatever is started is the interpreter with its switch and one argument
 // of at most 128 bytes, without CR or LF or trailing blanks, taken from the
@@ -21,48 +22,106 @@
 
 namespace {
 
-const char* const interpreterPath = "/opt/interp/sh";
 constexpr int32_t writeSizes[] = {1 << 30, 1, 2, 3, 7, 64};
 constexpr size_t longestReply = 128;
+const char* const fallbackInterpreter = "/bin/sh";
+
+// How COMSPEC names the interpreter: the variable's entry, the path the
+// search tests and starts for it, and whether that file exists.
+struct ComspecForm {
+  const char* entry;  // nullptr: not set
+  const char* value;
+  const char* startedPath;
+  bool exists;
+};
+
+const ComspecForm comspecForms[] = {
+    {nullptr, nullptr, nullptr, false},
+    {"COMSPEC=/opt/interp/sh", "/opt/interp/sh", "/opt/interp/sh", true},
+    {"COMSPEC=/opt/interp/missing", "/opt/interp/missing", "/opt/interp/missing", false},
+    {"COMSPEC=sh", "sh", "./sh", true},            // a bare name: the current directory
+    {"COMSPEC=interp/sh", "interp/sh", "interp/sh", true},
+    {"COMSPEC=C:sh", "C:sh", "C:sh", true},        // a drive prefix
+    {"comspec=/opt/interp/sh", "/opt/interp/sh", "/opt/interp/sh", true},
+};
+constexpr int comspecFormCount = sizeof comspecForms / sizeof comspecForms[0];
+
+const ProgramOutcome interpreterOutcomes[] = {
+    {true, 0, HostError::none},
+    {true, 3, HostError::none},
+    {false, 0, HostError::notExecutable},  // no fallback after this
+    {false, 0, HostError::notFound},       // the fallback is tried
+};
+
+const HostError writeErrors[] = {HostError::noSpace, HostError::accessDenied, HostError::other,
+                                 HostError::invalidArgument};
 
 struct Setup {
   bool terminal;
   int32_t maxBytesPerWrite;
-  bool comspecSet;
-  bool interpreterExists;
-  int failingRead;
-  int32_t failingAllocation;  // 0: none
-  int writeFailure;           // 0: none, 1: device full, 2: refused, 3: other
+  int comspec;               // index into comspecForms
+  bool environmentUnavailable;
+  ProgramOutcome interpreterOutcome;
+  int failingRead;           // 0: none
+  int failingWrite;          // writes to standard output fail from this one on; 0: none
+  HostError writeError;
+  int32_t failingAllocation; // 0: none
 };
 
+// Most runs keep reads, writes and memory sound so that the dialog gets
+// far; the option bytes then only choose the console and the interpreter.
 Setup readSetup(FuzzInput& input) {
   uint8_t a = input.take();
   uint8_t b = input.take();
+  uint8_t c = input.take();
+  uint8_t d = input.take();
   Setup setup{};
   setup.terminal = (a & 1) != 0;
   setup.maxBytesPerWrite = writeSizes[(a >> 1) % 6];
-  setup.comspecSet = (a & 0x10) != 0;
-  setup.interpreterExists = (a & 0x20) != 0;
-  setup.writeFailure = (a >> 6) & 3;
-  // Most runs keep reads and memory sound so that the dialog gets far.
+  int form = (a >> 4) & 7;
+  setup.environmentUnavailable = form == comspecFormCount;
+  setup.comspec = form < comspecFormCount ? form : 0;
+  setup.interpreterOutcome = interpreterOutcomes[(b >> 6) & 3];
   setup.failingRead = (b & 0x0F) < 12 ? 0 : (b & 0x0F) - 11;
-  setup.failingAllocation = (b >> 4) < 10 ? 0 : (b >> 4) - 9;
+  setup.failingWrite = c & 0x3F;
+  setup.writeError = writeErrors[c >> 6];
+  setup.failingAllocation = d < 160 ? 0 : d - 159;
   return setup;
 }
 
-void prepareHost(FakeHost& host, const Setup& setup, const std::string& bytes) {
+// The fake host, with standard output failing from a chosen write on.
+class DialogHost : public FakeHost {
+ public:
+  int failingWrite = 0;
+  HostError writeError = HostError::none;
+
+  WriteOutcome writeBytes(int descriptor, const char* bytes, int32_t count) override {
+    if (descriptor == standardOutput && failingWrite > 0 && ++outputWrites_ >= failingWrite)
+      return {0, writeError};
+    return FakeHost::writeBytes(descriptor, bytes, count);
+  }
+
+ private:
+  int outputWrites_ = 0;
+};
+
+void prepareHost(DialogHost& host, const Setup& setup, const std::string& bytes) {
   if (setup.terminal)
     host.useTerminal();
   host.maxBytesPerWrite = setup.maxBytesPerWrite;
-  if (setup.comspecSet)
-    host.setEnvironment({std::string("COMSPEC=") + interpreterPath, "PATH=/usr/bin:/bin"});
-  if (setup.interpreterExists)
-    host.setPathExists(interpreterPath);
-  host.setPathExists("/bin/sh");
-  static const HostError writeErrors[] = {HostError::none, HostError::noSpace,
-                                          HostError::accessDenied, HostError::other};
-  if (setup.writeFailure != 0)
-    host.failWrites(standardOutput, writeErrors[setup.writeFailure]);
+  const ComspecForm& comspec = comspecForms[setup.comspec];
+  std::vector<std::string> environment = {"PATH=/usr/bin:/bin"};
+  if (comspec.entry != nullptr)
+    environment.push_back(comspec.entry);
+  host.setEnvironment(environment);
+  host.environmentUnavailable = setup.environmentUnavailable;
+  if (comspec.exists) {
+    host.setPathExists(comspec.startedPath);
+    host.setProgramOutcome(comspec.startedPath, setup.interpreterOutcome);
+  }
+  host.setPathExists(fallbackInterpreter);
+  host.failingWrite = setup.failingWrite;
+  host.writeError = setup.writeError;
   if (setup.failingAllocation != 0)
     host.failAllocation(setup.failingAllocation);
   queueInput(host, bytes, setup.terminal, 0, setup.failingRead);
@@ -78,17 +137,9 @@ void requireGreetingLayout(const std::string& out) {
               "the greeting line does not close with \")\" in column 50");
 }
 
-void requireStartedAsCommand(const FakeHost& host, const Setup& setup, const std::string& input) {
-  fuzzRequire(host.started.size() <= 1, "the pause started more than one program");
-  if (host.started.empty())
-    return;
-  const StartedProgram& program = host.started[0];
-  bool viaComspec = setup.comspecSet && setup.interpreterExists;
-  std::string interpreter = viaComspec ? interpreterPath : "/bin/sh";
-  fuzzRequire(program.path == interpreter, "the started program is not the interpreter");
+void requireCommandArguments(const StartedProgram& program, const std::string& input) {
   fuzzRequire(program.arguments.size() == 3, "the interpreter did not get exactly three arguments");
-  fuzzRequire(program.arguments[0] == interpreter && program.arguments[1] == "-c",
-              "the interpreter's name or switch is wrong");
+  fuzzRequire(program.arguments[1] == "-c", "the interpreter's switch is wrong");
   const std::string& reply = program.arguments[2];
   fuzzRequire(reply.size() <= longestReply, "the command is over 128 bytes");
   fuzzRequire(reply.find_first_of("\r\n") == std::string::npos, "the command holds CR or LF");
@@ -99,8 +150,36 @@ void requireStartedAsCommand(const FakeHost& host, const Setup& setup, const std
     fuzzRequire(reply.back() != ' ' && reply.back() != '\t', "the command keeps trailing blanks");
   }
   fuzzRequire(input.find(reply) != std::string::npos, "the command is not a piece of the input");
-  fuzzRequire(program.commandLine == interpreter + " -c " + reply,
+  fuzzRequire(program.commandLine == program.arguments[0] + " -c " + reply,
               "the command line is not the arguments joined by blanks");
+}
+
+// The interpreter named by COMSPEC is tried first when its file exists;
+// the fallback follows only when that start found no file or was refused.
+void requireStartedAsCommand(const FakeHost& host, const Setup& setup, const std::string& input) {
+  const ComspecForm& comspec = comspecForms[setup.comspec];
+  std::vector<std::string> expectedPaths;
+  if (comspec.exists)
+    expectedPaths.push_back(comspec.startedPath);
+  bool fallback = !comspec.exists || (!setup.interpreterOutcome.started &&
+                                      setup.interpreterOutcome.error == HostError::notFound);
+  if (fallback)
+    expectedPaths.push_back(fallbackInterpreter);
+  if (host.started.empty())
+    return;
+  fuzzRequire(host.started.size() == expectedPaths.size(),
+              "the pause did not try the interpreters the rules give");
+  for (size_t i = 0; i < host.started.size(); ++i) {
+    const StartedProgram& program = host.started[i];
+    fuzzRequire(program.path == expectedPaths[i], "a started program is not the interpreter",
+                program.path);
+    bool viaComspec = comspec.exists && i == 0;
+    fuzzRequire(program.arguments[0] == (viaComspec ? comspec.value : fallbackInterpreter),
+                "the interpreter's own name is wrong", program.arguments[0]);
+    requireCommandArguments(program, input);
+    fuzzRequire(program.arguments[2] == host.started[0].arguments[2],
+                "the fallback got another command");
+  }
 }
 
 }  // namespace
@@ -110,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Setup setup = readSetup(input);
   std::string bytes = input.rest();
 
-  FakeHost host;
+  DialogHost host;
   prepareHost(host, setup, bytes);
   int32_t status;
   {
@@ -125,6 +204,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzRequire(host.out.empty() && host.started.empty(), "a failed start-up ran the dialog");
     return 0;
   }
+  if (setup.environmentUnavailable) {
+    fuzzRequire(status == -1 && host.combined.empty(),
+                "without an environment the run did not end at once with status -1");
+    return 0;
+  }
   fuzzRequire(status == 0 || status == 1, "the run ended with a status other than 0, 1 or 255");
   std::vector<ParsedReport> reports = requireWellFormedReports(host.err);
   // A report while the exit handler ends the console line (kind CLOSE)
@@ -137,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzRequire(closing <= 1, "the exit handler reported more than once");
   if (ending == 1)
     fuzzRequire(reports[0].kind != "CLOSE", "a closing report came before the one that ended the run");
-  if (status == 0 && setup.writeFailure == 0)
+  if (status == 0 && setup.failingWrite == 0)
     requireGreetingLayout(host.out);
   requireStartedAsCommand(host, setup, bytes);
   return 0;
