@@ -1,6 +1,6 @@
 // Fuzz target: the whole greeting dialog, start-up to termination, on
-// arbitrary standard-input bytes, with one console unit (a terminal) or two
-// (redirected), short writes, a failing read, a failing allocation,
+// arbitrary standard-input bytes, with one console unit (both standard
+// descriptors terminals) or two (either redirected), short writes, a failing read, a failing allocation,
 // standard output failing from some write on, no environment, COMSPEC in
 // several forms, and the command interpreter faked.
 //
@@ -57,7 +57,8 @@ const HostError writeErrors[] = {HostError::noSpace, HostError::accessDenied, Ho
                                  HostError::invalidArgument};
 
 struct Setup {
-  bool terminal;
+  bool inputTerminal;
+  bool outputTerminal;
   int32_t maxBytesPerWrite;
   int comspec;               // index into comspecForms
   bool environmentUnavailable;
@@ -66,6 +67,7 @@ struct Setup {
   int failingWrite;          // writes to standard output fail from this one on; 0: none
   HostError writeError;
   int32_t failingAllocation; // 0: none
+  bool nextAllocationFails;  // the one after failingAllocation too
 };
 
 // Most runs keep reads, writes and memory sound so that the dialog gets
@@ -76,7 +78,10 @@ Setup readSetup(FuzzInput& input) {
   uint8_t c = input.take();
   uint8_t d = input.take();
   Setup setup{};
-  setup.terminal = (a & 1) != 0;
+  // Both standard descriptors are terminals or neither, unless bit 7 makes
+  // only one of them a terminal.
+  setup.inputTerminal = (a & 1) != 0;
+  setup.outputTerminal = setup.inputTerminal != ((a & 0x80) != 0);
   setup.maxBytesPerWrite = writeSizes[(a >> 1) % 6];
   int form = (a >> 4) & 7;
   setup.environmentUnavailable = form == comspecFormCount;
@@ -85,7 +90,8 @@ Setup readSetup(FuzzInput& input) {
   setup.failingRead = (b & 0x0F) < 12 ? 0 : (b & 0x0F) - 11;
   setup.failingWrite = c & 0x3F;
   setup.writeError = writeErrors[c >> 6];
-  setup.failingAllocation = d < 160 ? 0 : d - 159;
+  setup.failingAllocation = d < 160 ? 0 : (d - 160) % 48 + 1;
+  setup.nextAllocationFails = d >= 208;
   return setup;
 }
 
@@ -106,8 +112,8 @@ class DialogHost : public FakeHost {
 };
 
 void prepareHost(DialogHost& host, const Setup& setup, const std::string& bytes) {
-  if (setup.terminal)
-    host.useTerminal();
+  host.characterDevice[standardInput] = setup.inputTerminal;
+  host.characterDevice[standardOutput] = setup.outputTerminal;
   host.maxBytesPerWrite = setup.maxBytesPerWrite;
   const ComspecForm& comspec = comspecForms[setup.comspec];
   std::vector<std::string> environment = {"PATH=/usr/bin:/bin"};
@@ -124,7 +130,9 @@ void prepareHost(DialogHost& host, const Setup& setup, const std::string& bytes)
   host.writeError = setup.writeError;
   if (setup.failingAllocation != 0)
     host.failAllocation(setup.failingAllocation);
-  queueInput(host, bytes, setup.terminal, 0, setup.failingRead);
+  if (setup.nextAllocationFails)
+    host.failAllocation(setup.failingAllocation + 1);
+  queueInput(host, bytes, setup.inputTerminal, 0, setup.failingRead);
 }
 
 // The one line of standard output that starts with "Merhaba ".
@@ -155,7 +163,7 @@ void requireCommandArguments(const StartedProgram& program, const std::string& i
 }
 
 // The interpreter named by COMSPEC is tried first when its file exists;
-// the fallback follows only when that start found no file or was refused.
+// the fallback follows only when that start found no file.
 void requireStartedAsCommand(const FakeHost& host, const Setup& setup, const std::string& input) {
   const ComspecForm& comspec = comspecForms[setup.comspec];
   std::vector<std::string> expectedPaths;
@@ -167,7 +175,9 @@ void requireStartedAsCommand(const FakeHost& host, const Setup& setup, const std
     expectedPaths.push_back(fallbackInterpreter);
   if (host.started.empty())
     return;
-  fuzzRequire(host.started.size() == expectedPaths.size(),
+  // A block the search cannot have ends it early (not enough memory).
+  bool complete = host.started.size() == expectedPaths.size();
+  fuzzRequire(complete || (setup.failingAllocation != 0 && host.started.size() < expectedPaths.size()),
               "the pause did not try the interpreters the rules give");
   for (size_t i = 0; i < host.started.size(); ++i) {
     const StartedProgram& program = host.started[i];
