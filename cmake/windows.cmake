@@ -27,7 +27,9 @@ add_executable(show_command_line ${CMAKE_SOURCE_DIR}/tests/e2e/wine/show_command
 add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} cmd.exe /c exit 0)
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 
-file(GLOB wine_e2e_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/wine/*_test.sh)
+set(wine_e2e_scripts
+  ${CMAKE_SOURCE_DIR}/tests/e2e/wine/dialog_test.sh
+  ${CMAKE_SOURCE_DIR}/tests/e2e/wine/command_test.sh)
 foreach(script IN LISTS wine_e2e_scripts)
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME wine_e2e.${name}
