@@ -1,7 +1,7 @@
 // The greeting dialog: a fixed sequence of console statements.
 #include "dialog/greeting_dialog.h"
 
-#include <cstring>
+#include <string_view>
 
 #include "console_io/console_layer.h"
 #include "console_io/pause.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const bannerLines[] = {
+constexpr std::string_view bannerLines[] = {
     "*   *  *   *  *****      ***   *****   ***",
     "*   *  *   *    *       *   *      *  *   *",
     "*   *  *   *    *       *   *     *   *   *",
@@ -21,8 +21,8 @@ const char* const bannerLines[] = {
 };
 
 // A constant text with exactly its own length; no terminator is part of it.
-FixedText constant(const char* text) {
-  return {const_cast<char*>(text), static_cast<int32_t>(std::strlen(text))};
+FixedText constant(std::string_view text) {
+  return {const_cast<char*>(text.data()), static_cast<int32_t>(text.size())};
 }
 
 // The dialog's variables; they start as zero bytes, not blanks.
@@ -41,7 +41,7 @@ void writeLine(ConsoleLayer& io, std::initializer_list<FixedText> items) {
   io.endWrite();
 }
 
-void ask(ConsoleLayer& io, const char* prompt, FixedText answer) {
+void ask(ConsoleLayer& io, std::string_view prompt, FixedText answer) {
   writeLine(io, {constant(prompt)});
   io.beginRead(defaultInputUnit);
   io.readText(answer);
@@ -56,7 +56,7 @@ int32_t runGreetingDialog(ConsoleLayer& io) {
   FixedText surname{v.surname, 10};
   FixedText fullName{v.fullName, 20};
 
-  for (const char* line : bannerLines)
+  for (std::string_view line : bannerLines)
     writeLine(io, {constant(line)});
   writeLine(io, {});
 

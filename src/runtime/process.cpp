@@ -119,13 +119,20 @@ void Process::setUpHandleTable() {
 }
 
 // Copies a list of strings into one block: the pointers, then the bytes.
+// The lengths of the first entries are remembered between the two passes,
+// so a usual environment is measured once.
 char** Process::copyStrings(const char* const* source, bool skipEqualsEntries) {
+  constexpr int32_t rememberedLengths = 64;
+  size_t lengths[rememberedLengths];
   size_t bytes = 0;
   int32_t kept = 0;
   for (const char* const* entry = source; *entry != nullptr; ++entry) {
     if (skipEqualsEntries && (*entry)[0] == '=')
       continue;
-    bytes += std::strlen(*entry) + 1;
+    size_t length = std::strlen(*entry) + 1;
+    if (kept < rememberedLengths)
+      lengths[kept] = length;
+    bytes += length;
     ++kept;
   }
   size_t pointers = sizeof(char*) * static_cast<size_t>(kept + 1);
@@ -137,7 +144,7 @@ char** Process::copyStrings(const char* const* source, bool skipEqualsEntries) {
   for (const char* const* entry = source; *entry != nullptr; ++entry) {
     if (skipEqualsEntries && (*entry)[0] == '=')
       continue;
-    size_t length = std::strlen(*entry) + 1;
+    size_t length = i < rememberedLengths ? lengths[i] : std::strlen(*entry) + 1;
     std::memcpy(text, *entry, length);
     list[i++] = text;
     text += length;
