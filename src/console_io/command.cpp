@@ -43,9 +43,10 @@ class HeapBlock {
 // What every step of one command search needs.
 struct Search {
   Process& process;
-  Host& host;
   const CommandConventions& conventions;
   const char* const* arguments;  // ends with nullptr
+
+  Host& host() const { return process.host(); }
 };
 
 CommandResult failed(HostError error) { return {-1, error}; }
@@ -114,14 +115,14 @@ CommandResult startFile(const Search& search, const char* path) {
   if (commandLine.bytes() == nullptr)
     return failed(HostError::notEnoughMemory);
   joinArguments(search.arguments, commandLine.bytes());
-  ProgramOutcome outcome = search.host.startAndWait(path, search.arguments, commandLine.bytes());
+  ProgramOutcome outcome = search.host().startAndWait(path, search.arguments, commandLine.bytes());
   if (!outcome.started)
     return failed(outcome.error == HostError::none ? HostError::other : outcome.error);
   return {outcome.exitStatus, HostError::none};
 }
 
 CommandResult startIfExists(const Search& search, const char* path) {
-  HostError error = search.host.testPath(path);
+  HostError error = search.host().testPath(path);
   if (error != HostError::none)
     return failed(error);
   return startFile(search, path);
@@ -165,7 +166,7 @@ void joinPath(char* target, const char* prefix, const char* path, const char* ex
 CommandResult startWithExtensions(const Search& search, const char* prefix, const char* path,
                                   const char* fileName) {
   const char* const* extensions = search.conventions.defaultExtensions;
-  bool useAsGiven = findCharacter(search.host, fileName, '.') != nullptr || extensions[0] == nullptr;
+  bool useAsGiven = findCharacter(search.host(), fileName, '.') != nullptr || extensions[0] == nullptr;
   if (useAsGiven && prefix[0] == '\0')
     return startIfExists(search, path);
 
@@ -180,7 +181,7 @@ CommandResult startWithExtensions(const Search& search, const char* prefix, cons
   HostError error = HostError::notFound;
   for (const char* const* extension = extensions; *extension != nullptr; ++extension) {
     joinPath(candidate.bytes(), prefix, path, *extension);
-    error = search.host.testPath(candidate.bytes());
+    error = search.host().testPath(candidate.bytes());
     if (error == HostError::none)
       return startFile(search, candidate.bytes());
   }
@@ -191,7 +192,7 @@ CommandResult startWithExtensions(const Search& search, const char* prefix, cons
 // file name means the current directory, spelled out so that the host does
 // not look anywhere else for it.
 CommandResult startProgram(const Search& search, const char* path) {
-  const char* fileName = fileNamePart(search.host, path);
+  const char* fileName = fileNamePart(search.host(), path);
   if (fileName != nullptr)
     return startWithExtensions(search, "", path, fileName);
   const char currentDirectory[] = {'.', search.conventions.directorySeparator, '\0'};
@@ -251,7 +252,7 @@ CommandResult searchPath(const Search& search, const char* name, const char* pat
     size_t length = nextPathEntry(cursor, search.conventions, entry.bytes());
     if (length == 0 || length > longestPathEntry)
       return result;
-    if (!appendName(search.host, entry.bytes(), length, name, search.conventions.directorySeparator))
+    if (!appendName(search.host(), entry.bytes(), length, name, search.conventions.directorySeparator))
       return result;
     result = startProgram(search, entry.bytes());
     if (hasStarted(result))
@@ -292,7 +293,7 @@ CommandResult runCommand(Process& process, const char* command) {
   const CommandConventions& conventions = process.host().commandConventions();
   const char* interpreter = process.environmentValue("COMSPEC");
   const char* arguments[] = {interpreter, conventions.interpreterSwitch, command, nullptr};
-  Search search{process, process.host(), conventions, arguments};
+  Search search{process, conventions, arguments};
   if (interpreter != nullptr) {
     CommandResult result = startProgram(search, interpreter);
     if (hasStarted(result) ||
@@ -302,12 +303,14 @@ CommandResult runCommand(Process& process, const char* command) {
   // An interpreter named by COMSPEC that is missing or refused is as good as
   // none: the platform's own interpreter is looked for instead.
   const char* fallback = fallbackInterpreter(process.host(), conventions);
-  const char* fallbackArguments[] = {fallback, conventions.interpreterSwitch,
-                                     conventions.fallbackEndOfOptions, command, nullptr};
-  if (conventions.fallbackEndOfOptions == nullptr) {
-    fallbackArguments[2] = command;
-    fallbackArguments[3] = nullptr;
-  }
+  const char* fallbackArguments[5];
+  int32_t count = 0;
+  fallbackArguments[count++] = fallback;
+  fallbackArguments[count++] = conventions.interpreterSwitch;
+  if (conventions.fallbackEndOfOptions != nullptr)
+    fallbackArguments[count++] = conventions.fallbackEndOfOptions;
+  fallbackArguments[count++] = command;
+  fallbackArguments[count] = nullptr;
   search.arguments = fallbackArguments;
   return startProgramOnPath(search, fallback, process.environmentValue("PATH"));
 }

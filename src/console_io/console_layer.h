@@ -72,9 +72,9 @@ struct StatementItem {
   ItemType type;
   int32_t length;
   int32_t value;
-  char* text;  // input: the variable; output: the copy, once the statement runs
+  char* text;  // input only
   int32_t* integer;
-  size_t capture;
+  size_t capture;  // output text only
 };
 
 struct HandlingFlags {
@@ -207,11 +207,10 @@ class ConsoleLayer {
   void checkBegin(Direction direction, int32_t unitCode, const FixedText* advance,
                   int32_t* sizeVariable);
   void setStatementAside();
-  void takeBackSetAside();
+  void endStatement();
   bool makeRoom(size_t needed);
   StatementItem* appendItem(size_t captureLength = 0);
   StatementItem* items(const IoStatement& s);
-  void locateCapturedCopies();
   void setUpStatement(Direction direction);
   void executeWrite();
   void startRead();

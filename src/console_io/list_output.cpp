@@ -183,13 +183,14 @@ void writeCarriageControl(ConsoleLayer& io, Unit& unit, char control) {
   consoleWrite(io.host(), descriptor, chosen, static_cast<int32_t>(std::strlen(chosen)));
 }
 
-void executeListWrite(ConsoleLayer& io, Unit& unit, const StatementItem* items, int32_t count) {
+void executeListWrite(ConsoleLayer& io, Unit& unit, const StatementItem* items, int32_t count,
+                      const char* capturesEnd) {
   ListWriter writer(io, unit);
   for (int32_t i = 0; i < count; ++i) {
     if (items[i].type == ItemType::int32)
       writer.writeInteger(items[i].value);
     else
-      writer.writeText(items[i].text, items[i].length);
+      writer.writeText(capturesEnd - items[i].capture, items[i].length);
   }
   writer.endListRecord();
 }

@@ -12,8 +12,10 @@
 constexpr int32_t listLineWidth = 79;
 constexpr int32_t integerFieldWidth = 11;
 
-// Writes all records of the captured items of an output statement.
-void executeListWrite(ConsoleLayer& io, Unit& unit, const StatementItem* items, int32_t count);
+// Writes all records of the captured items of an output statement; a
+// text item's copy lies `capture` bytes before `capturesEnd`.
+void executeListWrite(ConsoleLayer& io, Unit& unit, const StatementItem* items, int32_t count,
+                      const char* capturesEnd);
 
 // Writes the first `count` characters of the unit's record buffer as
 // (a piece of) one record, applying carriage control on its first piece.

@@ -101,7 +101,11 @@ void ConsoleLayer::setStatementAside() {
   saved_[savedCount_++] = statement_;
 }
 
-void ConsoleLayer::takeBackSetAside() {
+// The statement's items and copies go; the one set aside, if any, comes
+// back.
+void ConsoleLayer::endStatement() {
+  descriptionUsed_ = statement_.firstItem;
+  capturedUsed_ = statement_.firstCapture;
   if (savedCount_ > 0)
     statement_ = saved_[--savedCount_];
   else
@@ -187,18 +191,8 @@ void ConsoleLayer::executeWrite() {
   if (unit.kind != static_cast<int32_t>(UnitKind::internalFile) &&
       unit.kind != static_cast<int32_t>(UnitKind::directAccess))
     unit.lastIndex = unit.bufferSize - 1;
-  locateCapturedCopies();
-  executeListWrite(*this, unit, items(statement_), statement_.itemCount);
-}
-
-// The buffer no longer moves once the statement runs, so its items can
-// point at their copies.
-void ConsoleLayer::locateCapturedCopies() {
-  StatementItem* list = items(statement_);
-  for (int32_t i = 0; i < statement_.itemCount; ++i) {
-    if (list[i].type == ItemType::text && list[i].length > 0)
-      list[i].text = description_ + descriptionSize_ - list[i].capture;
-  }
+  executeListWrite(*this, unit, items(statement_), statement_.itemCount,
+                   description_ + descriptionSize_);
 }
 
 int32_t ConsoleLayer::endWrite() {
@@ -207,9 +201,7 @@ int32_t ConsoleLayer::endWrite() {
   int32_t status = statement_.status;
   if (status == 0)
     status = inRecoveryPoint([&] { executeWrite(); });
-  descriptionUsed_ = statement_.firstItem;
-  capturedUsed_ = statement_.firstCapture;
-  takeBackSetAside();
+  endStatement();
   return status;
 }
 
@@ -262,8 +254,6 @@ int32_t ConsoleLayer::endRead() {
   if (!statement_.active)
     return 0;
   int32_t status = runReadStep(true);
-  descriptionUsed_ = statement_.firstItem;
-  capturedUsed_ = statement_.firstCapture;
-  takeBackSetAside();
+  endStatement();
   return status;
 }

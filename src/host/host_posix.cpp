@@ -12,19 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "host/address_sanitizer.h"
 #include "host/command_conventions.h"
-
-// A sanitizer build checks for leaks itself when the process ends (see
-// endProcess).  GCC announces the address sanitizer with a macro, clang
-// through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define GREETING_CHECK_LEAKS_AT_END 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GREETING_CHECK_LEAKS_AT_END 1
-#endif
-#endif
-#ifdef GREETING_CHECK_LEAKS_AT_END
+#if GREETING_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -135,7 +125,7 @@ ProgramOutcome PosixHost::startAndWait(const char* path, const char* const* argu
 }
 
 void PosixHost::endProcess(int32_t status) {
-#ifdef GREETING_CHECK_LEAKS_AT_END
+#if GREETING_ADDRESS_SANITIZER
   // _exit skips the leak sanitizer's own check at process exit, so without
   // this a leak in the real binary would go unseen.  A leak found here ends
   // the process with the sanitizer's report and its failure status.

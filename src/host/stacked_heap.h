@@ -12,6 +12,8 @@
 
 #include <cstddef>
 
+#include "host/address_sanitizer.h"
+
 class StackedHeap {
  public:
   StackedHeap() = default;
@@ -31,11 +33,7 @@ class StackedHeap {
     bool released;
   };
 
-#if defined(__SANITIZE_ADDRESS__)
-  static constexpr size_t regionSize = 0;
-#else
-  static constexpr size_t regionSize = 64 * 1024;
-#endif
+  static constexpr size_t regionSize = GREETING_ADDRESS_SANITIZER ? 0 : 64 * 1024;
 
   BlockHeader* headerAt(size_t offset);
   bool inRegion(const void* block) const;

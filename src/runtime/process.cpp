@@ -67,8 +67,6 @@ void Process::startUp() {
     fatalStartupError(fatalNoSpaceForStreams);
 }
 
-// The handle table records what each standard descriptor is; whether
-// standard input and output are terminals decides the console units.
 void* Process::allocate(size_t size) { return host_.allocate(size); }
 
 void* Process::allocateOrRaise(size_t size) {
@@ -105,6 +103,8 @@ void Process::raiseCheck(int32_t index) {
     exitProgram(1);
 }
 
+// The handle table records what each standard descriptor is; whether
+// standard input and output are terminals decides the console units.
 void Process::setUpHandleTable() {
   handleTable_ = static_cast<HandleEntry*>(allocate(sizeof(HandleEntry) * handleTableRoom));
   if (handleTable_ == nullptr)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/address_sanitizer.h"
 #include "host/host_posix.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST(PosixHeap, BlocksAreAlignedAndDoNotOverlap) {
 }
 
 TEST(PosixHeap, OutOfOrderReleaseComesBackWithTheBlockAbove) {
-#if defined(__SANITIZE_ADDRESS__)
+#if GREETING_ADDRESS_SANITIZER
   GTEST_SKIP() << "under AddressSanitizer every block comes from malloc";
 #endif
   PosixHost host(nullptr, nullptr);
