@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console_io/list_input.h"
-#include "host/layer_fixture.h"
+#include "console_io/layer_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "console_io/list_output.h"
 #include "runtime/format_int.h"
-#include "host/layer_fixture.h"
+#include "console_io/layer_fixture.h"
 
 namespace {
 

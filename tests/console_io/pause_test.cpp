@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/layer_fixture.h"
+#include "console_io/layer_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/layer_fixture.h"
+#include "console_io/layer_fixture.h"
 
 namespace {
 

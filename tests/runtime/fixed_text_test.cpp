@@ -7,7 +7,7 @@
 
 #include "console_io/console_layer.h"
 #include "host/fake_host.h"
-#include "host/layer_fixture.h"
+#include "console_io/layer_fixture.h"
 #include "runtime/process.h"
 
 namespace {

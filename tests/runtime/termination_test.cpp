@@ -9,7 +9,7 @@
 #include "console_io/console_layer.h"
 #include "dialog/greeting_dialog.h"
 #include "host/fake_host.h"
-#include "host/layer_fixture.h"
+#include "console_io/layer_fixture.h"
 #include "runtime/process.h"
 
 // Reaches the layer's unit maker so a test can connect a numbered unit.

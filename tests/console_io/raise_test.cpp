@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console_io/raise.h"
-#include "host/layer_fixture.h"
+#include "console_io/layer_fixture.h"
 
 namespace {
 
