@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/run_in_process.h"
 #include "fuzz_input.h"
 #include "fuzz_support.h"
 #include "host/command_conventions.h"

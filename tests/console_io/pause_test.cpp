@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console_io/layer_fixture.h"
+#include "dialog/run_in_process.h"
 
 namespace {
 

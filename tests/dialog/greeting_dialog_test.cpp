@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/fake_host.h"
+#include "dialog/run_in_process.h"
 
 namespace {
 

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dialog/greeting_dialog.h"
-
 FakeHost::FakeHost() {
   argumentPointers_ = {"greeting", nullptr};
   setEnvironment({});
@@ -107,14 +105,3 @@ ProgramOutcome FakeHost::startAndWait(const char* path, const char* const* argum
 }
 
 void FakeHost::endProcess(int32_t status) { throw FakeExit{status}; }
-
-int32_t runInProcess(FakeHost& host, MainProgram mainProgram) {
-  try {
-    runConsoleProgram(host, mainProgram);
-  } catch (const FakeExit& exit) {
-    return exit.status;
-  }
-  return -1000;  // runConsoleProgram never returns
-}
-
-int32_t runGreeting(FakeHost& host) { return runInProcess(host, runGreetingDialog); }

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "console_io/console_program.h"
 #include "host/command_conventions.h"
 #include "host/host.h"
 
@@ -98,9 +97,3 @@ class FakeHost : public Host {
   std::map<std::string, HostError> paths_;
   std::map<std::string, ProgramOutcome> outcomes_;
 };
-
-// Runs the whole program (start-up, `mainProgram`, termination) against the
-// host and returns the exit status.
-int32_t runInProcess(FakeHost& host, MainProgram mainProgram);
-// The same with the greeting dialog as the main program.
-int32_t runGreeting(FakeHost& host);

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "host/fake_host.h"
+#include "dialog/run_in_process.h"
 
 namespace {
 

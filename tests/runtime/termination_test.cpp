@@ -7,9 +7,10 @@
 #include <string>
 
 #include "console_io/console_layer.h"
-#include "dialog/greeting_dialog.h"
-#include "host/fake_host.h"
 #include "console_io/layer_fixture.h"
+#include "dialog/greeting_dialog.h"
+#include "dialog/run_in_process.h"
+#include "host/fake_host.h"
 #include "runtime/process.h"
 
 // Reaches the layer's unit maker so a test can connect a numbered unit.
