@@ -7,27 +7,15 @@
 #include <string>
 
 #include "dialog/run_in_process.h"
+#include "dialog/transcript.h"
 
 namespace {
 
-const std::string banner =
-    "*   *  *   *  *****      ***   *****   ***"
-    "\r\n*   *  *   *    *       *   *      *  *   *"
-    "\r\n*   *  *   *    *       *   *     *   *   *"
-    "\r\n*****  *   *    *        ****    *     ***"
-    "\r\n*   *  *   *    *           *    *    *   *"
-    "\r\n*   *  *   *    *           *    *    *   *"
-    "\r\n*   *   ***     *        ***     *     ***   Quorva Liddep";
+using namespace transcript;
 
-std::string greetingLine(const std::string& rest) { return "\r\nMerhaba " + rest; }
-
-std::string redirectedRun(const std::string& greeting) {
-  return banner + "\r\n" + "\r\nAdiniz:" + "\r\nSoyadiniz:" + "\r\nDogum yiliniz:" + "\r\n" +
-         greetingLine(greeting) +
-         "\r\nQTX Insaat Fakultesi, Bilgisayar Laboratuarina Hos geldiniz!"
-         "\r\nProgrami sonlandirmak icin enter a basiniz.\r\n" +
-         "\r\n";
-}
+// A whole redirected run: up to the pause's reply, then the exit-time line
+// end.
+std::string redirectedRun(const std::string& greeting) { return redirectedUpToReply(greeting) + crlf; }
 
 TEST(GreetingDialog, InteractiveWorkedExample) {
   FakeHost host;
@@ -35,11 +23,7 @@ TEST(GreetingDialog, InteractiveWorkedExample) {
   for (const char* line : {"Ali\n", "Veli\n", "1985\n", "\n"})
     host.typeLine(line);
   EXPECT_EQ(runGreeting(host), 0);
-  EXPECT_EQ(host.out, banner + "\r\n" + "\r\nAdiniz:" + "\r\n" + "Soyadiniz:" + "\r\n" +
-                          "Dogum yiliniz:" + "\r\n" +
-                          greetingLine("Ali Veli             (yasiniz          19)") +
-                          "\r\nQTX Insaat Fakultesi, Bilgisayar Laboratuarina Hos geldiniz!"
-                          "\r\nProgrami sonlandirmak icin enter a basiniz.\r\n" + "\r\n");
+  EXPECT_EQ(host.out, interactiveUpToReply("Ali Veli             (yasiniz          19)") + crlf);
   EXPECT_EQ(host.err, "");
   EXPECT_EQ(host.liveAllocations(), 0u);
 }

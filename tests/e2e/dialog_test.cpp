@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "e2e/expected_bytes.h"
+#include "dialog/transcript.h"
 #include "e2e/run_program.h"
 
 namespace e2e {
 namespace {
+
+using namespace transcript;
 
 struct DialogCase {
   const char* name;

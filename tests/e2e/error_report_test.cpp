@@ -7,11 +7,13 @@
 #include <ostream>
 #include <string>
 
-#include "e2e/expected_bytes.h"
+#include "dialog/transcript.h"
 #include "e2e/run_program.h"
 
 namespace e2e {
 namespace {
+
+using namespace transcript;
 
 const std::string endOfFileAtRead =
     "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n";

@@ -10,11 +10,13 @@
 #include <ostream>
 #include <string>
 
-#include "e2e/expected_bytes.h"
+#include "dialog/transcript.h"
 #include "e2e/run_program.h"
 
 namespace e2e {
 namespace {
+
+using namespace transcript;
 
 const std::string answers = "Ali\nVeli\n1985\n";
 
