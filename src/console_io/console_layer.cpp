@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console_io/raise.h"
 #include "host/host.h"
 #include "runtime/process.h"
 
@@ -17,7 +18,7 @@ constexpr int32_t unitHandleCount = 64;
 }  // namespace
 
 // The layer is gone; a later raise must not reach it.
-ConsoleLayer::~ConsoleLayer() { process_.setErrorHandler(nullptr, nullptr); }
+ConsoleLayer::~ConsoleLayer() { removeRaise(process_); }
 
 Host& ConsoleLayer::host() { return process_.host(); }
 

@@ -14,15 +14,6 @@ namespace {
 
 void runConsoleExitHandler(void* layer) { static_cast<ConsoleLayer*>(layer)->exitHandler(); }
 
-void raiseInConsoleLayer(void* layer, int32_t index, StatementKind kind) {
-  ConsoleLayer& io = *static_cast<ConsoleLayer*>(layer);
-  if (kind == StatementKind::runtimeCheck) {
-    raiseRuntimeCheck(io, index);
-    return;
-  }
-  raiseRuntimeError(io, index, kind);
-}
-
 }  // namespace
 
 void ConsoleLayer::initialise() {
@@ -30,7 +21,7 @@ void ConsoleLayer::initialise() {
     releaseEverything();
     raiseRuntimeError(*this, heapSpaceLimitExceeded, StatementKind::setup);
   }
-  process_.setErrorHandler(raiseInConsoleLayer, this);
+  installRaise(*this);
 }
 
 // Closing a unit writes the record it still holds; a failure there is

@@ -1,4 +1,5 @@
-// Raising a run-time error inside the console layer.
+// Raising a run-time error inside the console layer, and the handler
+// through which the process hands its raises to the layer.
 #include "console_io/raise.h"
 
 #include "runtime/process.h"
@@ -60,7 +61,21 @@ int32_t settleRaise(ConsoleLayer& io, int32_t index, StatementKind kind, bool st
   return endOfFile ? statusEndOfFile : endOfRecord ? statusEndOfRecord : error.number;
 }
 
+// The process's error handler while the layer exists.
+void raiseInConsoleLayer(void* layer, int32_t index, StatementKind kind) {
+  ConsoleLayer& io = *static_cast<ConsoleLayer*>(layer);
+  if (kind == StatementKind::runtimeCheck) {
+    raiseRuntimeCheck(io, index);
+    return;
+  }
+  raiseRuntimeError(io, index, kind);
+}
+
 }  // namespace
+
+void installRaise(ConsoleLayer& io) { io.process().setErrorHandler(raiseInConsoleLayer, &io); }
+
+void removeRaise(Process& process) { process.setErrorHandler(nullptr, nullptr); }
 
 void raiseRuntimeError(ConsoleLayer& io, int32_t index, StatementKind kind) {
   throw StatementAbandoned{settleRaise(io, index, kind, true)};

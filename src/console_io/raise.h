@@ -1,6 +1,24 @@
 // Raising a run-time error inside the console layer: what happens to the
 // unit and the statement in progress, and whether the error is reported
 // (ending the process) or handed back as the statement's status.
+//
+// The route of a raised error, from where it starts to where it ends:
+//   1. Code of the console layer calls raiseRuntimeError or
+//      raiseRuntimeCheck.  Code below the layer (the process heap, the
+//      fixed-length texts) calls Process::raise or Process::raiseCheck,
+//      which hands the error to the handler installRaise hooks into the
+//      process; the handler calls the same two functions.
+//   2. settleRaise (raise.cpp) resets the unit the failing step works on
+//      and decides: the statement handles the error and a RecoveryPoint
+//      waits for its status, or the error is reported.
+//   3. Reported: writeErrorReport writes it to standard error, then
+//      Process::exitProgram(1) runs the exit handlers (the layer's own ends
+//      an open console line) and Host::endProcess ends the process.  During
+//      termination a report ends nothing, since the exit handler that is
+//      running already decided the status.
+//   4. Handed back: raiseRuntimeError throws StatementAbandoned, caught at
+//      the RecoveryPoint around the statement's step, whose status it
+//      becomes; a run-time check simply returns to its caller.
 #pragma once
 
 #include <cstdint>
@@ -8,20 +26,32 @@
 #include "console_io/console_layer.h"
 #include "runtime/runtime_error.h"
 
-// Statement status values besides 0 and a report number.
-constexpr int32_t statusEndOfFile = -1;
-constexpr int32_t statusEndOfRecord = -2;
-constexpr int32_t statusAbandoned = -3;
+// What a statement hands back besides 0 and a report number.
+enum StatementStatus : int32_t {
+  statusEndOfFile = -1,
+  statusEndOfRecord = -2,
+  statusAbandoned = -3,
+};
 
-// Index values with a meaning of their own.
-constexpr int32_t abandonStatement = -3;
-constexpr int32_t endOfRecordOverflow = -2;
+// Indices that name no catalogue entry but tell the raise what to do.
+enum SpecialErrorIndex : int32_t {
+  // Abandons the statement without a report; its status is statusAbandoned.
+  abandonStatement = -3,
+  // A record overflowed: reported as directRecordOverflow, handled as an
+  // end of record.
+  endOfRecordOverflow = -2,
+};
 
 // Thrown by a raise that is not reported (or is reported while the process
 // is already terminating); caught at the current RecoveryPoint.
 struct StatementAbandoned {
   int32_t status;
 };
+
+// Makes the process hand every raise to the layer from now on.
+void installRaise(ConsoleLayer& io);
+// Undoes installRaise: a raise is reported by the process alone again.
+void removeRaise(Process& process);
 
 // Raises error `index` under `kind`.  Either the report is written and the
 // process ends with status 1, or the statement in progress is abandoned and
