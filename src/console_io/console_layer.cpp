@@ -24,7 +24,7 @@ Host& ConsoleLayer::host() { return process_.host(); }
 
 bool ConsoleLayer::stdinIsConsole() const { return process_.stdinIsConsole(); }
 
-Unit* ConsoleLayer::makeUnit(const char* name, int32_t handle, int32_t kind, int32_t bufferSize) {
+Unit* ConsoleLayer::makeUnit(const char* name, int32_t handle, UnitKind kind, int32_t bufferSize) {
   Unit* unit = static_cast<Unit*>(process_.allocate(sizeof(Unit)));
   if (unit == nullptr)
     return nullptr;
@@ -61,8 +61,8 @@ void ConsoleLayer::releaseUnit(Unit* unit) {
 // units.  Unless both directions are a terminal, the console is split: the
 // first unit reads standard input and a second one writes standard output.
 bool ConsoleLayer::makeUnitsAndBuffers() {
-  const int32_t sequential = static_cast<int32_t>(UnitKind::formattedSequential);
-  slots_[internalSlot].unit = makeUnit("internal", -1, static_cast<int32_t>(UnitKind::internalFile), 0);
+  const UnitKind sequential = UnitKind::formattedSequential;
+  slots_[internalSlot].unit = makeUnit("internal", -1, UnitKind::internalFile, 0);
   if (slots_[internalSlot].unit == nullptr)
     return false;
   description_ = static_cast<char*>(process_.allocate(descriptionStep));

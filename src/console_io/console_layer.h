@@ -33,7 +33,11 @@ constexpr int32_t readEndHandled = 1;
 constexpr int32_t readEndOfRecordHandled = 2;
 constexpr int32_t readErrorsHandled = 4;
 
+// What a unit is connected to.  Higher values are other kinds of file,
+// which this program never connects; those above highestFormattedKind take
+// no formatted statement.
 enum class UnitKind : int32_t { internalFile = 0, formattedSequential = 1, directAccess = 2 };
+constexpr UnitKind highestFormattedKind{3};
 
 // Where a unit's output line stands.  Line breaks are written before a
 // record, so after a record the line stays open until something ends it.
@@ -45,7 +49,7 @@ enum class LineState {
 struct Unit {
   char name[16];
   int32_t handle;
-  int32_t kind;
+  UnitKind kind;
   bool hasData;      // the record buffer holds output not yet written
   bool controlDone;  // the current record's carriage control is written
   LineState line;
@@ -217,7 +221,7 @@ class ConsoleLayer {
   int32_t runReadStep(bool endOfStatement);
 
   bool makeUnitsAndBuffers();
-  Unit* makeUnit(const char* name, int32_t handle, int32_t kind, int32_t bufferSize);
+  Unit* makeUnit(const char* name, int32_t handle, UnitKind kind, int32_t bufferSize);
   void connectNumberedUnit(int32_t slot, int32_t number, Unit* unit);
   void releaseUnit(Unit* unit);
   void releaseEverything();

@@ -12,7 +12,7 @@ namespace {
 // control bytes counted as written already; the next record must write its
 // own.
 void resetUnitAfterError(ConsoleLayer& io, Unit& unit, int32_t lastError) {
-  if (unit.kind == static_cast<int32_t>(UnitKind::formattedSequential)) {
+  if (unit.kind == UnitKind::formattedSequential) {
     unit.hasData = false;
     unit.controlDone = false;
     unit.atEndOfFile = false;

@@ -176,7 +176,7 @@ void ConsoleLayer::setUpStatement(Direction direction) {
     raiseRuntimeError(*this, illegalUnitNumber, StatementKind::setup);
   currentUnit_ = unit;
   statement_.unit = unit;
-  if (unit->kind > 3)
+  if (unit->kind > highestFormattedKind)
     raiseRuntimeError(*this, formattedIoNotConsistent, currentKind_);
   if (unit->atEndOfFile)
     raiseRuntimeError(*this, beyondEndOfFile, currentKind_);
@@ -188,8 +188,7 @@ void ConsoleLayer::executeWrite() {
     raiseRuntimeError(*this, heapSpaceLimitExceeded, StatementKind::setup);
   setUpStatement(Direction::output);
   Unit& unit = *statement_.unit;
-  if (unit.kind != static_cast<int32_t>(UnitKind::internalFile) &&
-      unit.kind != static_cast<int32_t>(UnitKind::directAccess))
+  if (unit.kind != UnitKind::internalFile && unit.kind != UnitKind::directAccess)
     unit.lastIndex = unit.bufferSize - 1;
   executeListWrite(*this, unit, items(statement_), statement_.itemCount,
                    description_ + descriptionSize_);
@@ -208,7 +207,7 @@ int32_t ConsoleLayer::endWrite() {
 void ConsoleLayer::startRead() {
   currentKind_ = StatementKind::read;
   setUpStatement(Direction::input);
-  if (statement_.unit->kind != static_cast<int32_t>(UnitKind::internalFile))
+  if (statement_.unit->kind != UnitKind::internalFile)
     beginConsoleInput(*this, *statement_.unit);
 }
 

@@ -17,7 +17,7 @@
 class ConsoleLayerTestAccess {
  public:
   static Unit* connect(ConsoleLayer& io, int32_t slot, int32_t number, const char* name) {
-    Unit* unit = io.makeUnit(name, standardOutput, 1, consoleBufferSize);
+    Unit* unit = io.makeUnit(name, standardOutput, UnitKind::formattedSequential, consoleBufferSize);
     io.connectNumberedUnit(slot, number, unit);
     return unit;
   }
