@@ -73,13 +73,16 @@ enum class ItemType { text, int32 };
 // captured copy (text), kept at the top end of the description buffer
 // `capture` bytes before its end; input items point at the variable.
 struct StatementItem {
-  ItemType type;
-  int32_t length;
-  int32_t value;
-  char* text;  // input only
-  int32_t* integer;
-  size_t capture;  // output text only
+  ItemType type = ItemType::text;
+  int32_t length = 0;
+  int32_t value = 0;           // output integer only
+  char* text = nullptr;        // input text only
+  int32_t* integer = nullptr;  // input integer only
+  size_t capture = 0;          // output text only
 };
+
+// The length of an integer item: a 32-bit integer's bytes.
+constexpr int32_t integerItemLength = sizeof(int32_t);
 
 struct HandlingFlags {
   bool errors = false;

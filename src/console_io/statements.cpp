@@ -160,14 +160,14 @@ void ConsoleLayer::writeText(FixedText text) {
   if (length > 0)
     std::memcpy(description_ + descriptionSize_ - capturedUsed_, text.characters,
                 static_cast<size_t>(length));
-  *item = {ItemType::text, length, 0, nullptr, nullptr, capturedUsed_};
+  *item = {.type = ItemType::text, .length = length, .capture = capturedUsed_};
 }
 
 void ConsoleLayer::writeInt32(int32_t value) {
   if (!statement_.active || statement_.status != 0 || statement_.outOfMemory)
     return;
   if (StatementItem* item = appendItem())
-    *item = {ItemType::int32, 4, value, nullptr, nullptr, 0};
+    *item = {.type = ItemType::int32, .length = integerItemLength, .value = value};
 }
 
 void ConsoleLayer::setUpStatement(Direction direction) {
@@ -237,7 +237,9 @@ int32_t ConsoleLayer::readText(FixedText variable) {
   if (!statement_.active || statement_.direction != Direction::input)
     return 0;
   if (StatementItem* item = appendItem())
-    *item = {ItemType::text, variable.length > 0 ? variable.length : 0, 0, variable.characters, nullptr, 0};
+    *item = {.type = ItemType::text,
+             .length = variable.length > 0 ? variable.length : 0,
+             .text = variable.characters};
   return runReadStep(false);
 }
 
@@ -245,7 +247,7 @@ int32_t ConsoleLayer::readInt32(int32_t& variable) {
   if (!statement_.active || statement_.direction != Direction::input)
     return 0;
   if (StatementItem* item = appendItem())
-    *item = {ItemType::int32, 4, 0, nullptr, &variable, 0};
+    *item = {.type = ItemType::int32, .length = integerItemLength, .integer = &variable};
   return runReadStep(false);
 }
 
