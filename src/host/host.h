@@ -18,6 +18,11 @@ constexpr int standardInput = 0;
 constexpr int standardOutput = 1;
 constexpr int standardError = 2;
 
+// The low-level file handles a process sets up room for at start-up: the
+// entries of the process's handle table, and what a platform that rations
+// handles is told to provide.
+constexpr int32_t handleTableRoom = 32;
+
 // Why a platform request failed, in the terms the run-time cares about.
 // The names follow the classic error names the command search reasons with.
 enum class HostError {

@@ -18,7 +18,6 @@ namespace {
 constexpr DWORD noSerialisation = HEAP_NO_SERIALIZE;  // one thread only
 constexpr SIZE_T initialHeapSize = 4096;
 constexpr int32_t standardHandleCount = 3;
-constexpr int32_t handleTableRoom = 32;
 
 // Flags of a slot in the inherited-files block, as the run-time of a started
 // program reads them: open, text mode, and pipe or character device.

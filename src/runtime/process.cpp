@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t handleTableRoom = 32;
 constexpr int32_t exitHandlerRoom = 32;
 constexpr int32_t exitHandlerGrowth = 4;
 constexpr int32_t streamTableRoom = 512;

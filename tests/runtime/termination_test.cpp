@@ -36,7 +36,9 @@ const char* const fatalMessages[] = {
 const std::string heapReport = "\r\nrun-time error F6700\r\n- heap space limit exceeded\r\n";
 
 TEST(FatalStartup, MessagesAndStatus) {
-  const int codes[] = {8, 9, 24, 26, 27};
+  const FatalStartupCode codes[] = {fatalNoSpaceForArguments, fatalNoSpaceForEnvironment,
+                                    fatalNoSpaceForExitTable, fatalNoSpaceForStreams,
+                                    fatalNoSpaceForHandles};
   for (int i = 0; i < 5; ++i) {
     FakeHost host;
     Process process(host);
