@@ -119,12 +119,8 @@ char refillRecordBuffer(ConsoleLayer& io, Unit& unit) {
 
 void finishInputRecord(ConsoleLayer& io, Unit& unit) {
   if (io.stdinIsConsole()) {
-    if (unit.position == 0) {
-      if (unit.lastIndex < 0)
-        refillRecordBuffer(io, unit);  // wait for a whole line, and drop it
-      else
-        unit.position = 1;
-    }
+    if (unit.position == 0 && unit.lastIndex < 0)
+      refillRecordBuffer(io, unit);  // wait for a whole line, and drop it
     unit.lastIndex = -1;
     unit.position = 0;
   } else {

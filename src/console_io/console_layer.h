@@ -58,6 +58,9 @@ struct Unit {
   int32_t position;
   int32_t lastIndex;
   int32_t bufferSize;
+  // The status of the last error raised on the unit (0 since the unit was
+  // last resolved).  Nothing in the program reads it back; the tests do, to
+  // see what a raise left on the unit.
   int32_t lastError;
 };
 
@@ -156,7 +159,10 @@ class ConsoleLayer {
   // Ends an open console line and releases everything; runs once.
   void exitHandler();
 
-  // Output statements.
+  // Output statements.  The advance option (and, for input, the size
+  // variable) and the flags that hand errors back as a status belong to the
+  // statement interface; the dialog passes none of them, so only the tests
+  // reach them.
   int32_t beginWrite(int32_t unitCode, const FixedText* advance = nullptr, int32_t flags = 0);
   void writeText(FixedText text);
   void writeInt32(int32_t value);
@@ -203,7 +209,8 @@ class ConsoleLayer {
   };
 
  private:
-  // Connecting a numbered unit has no statement of its own in this
+  // Numbered units (slots below consoleSlot, closed at exit) are part of
+  // the unit table, but connecting one has no statement of its own in this
   // program; the termination tests connect one to see it closed at exit.
   friend class ConsoleLayerTestAccess;
 

@@ -40,7 +40,8 @@ int32_t trimmedLength(FixedText text);
 void assignText(TextPiece target, TextPiece source);
 
 // The checked designation of positions first..last of `value`, for
-// programs that ask for substring checks: it must lie inside the value,
+// programs that ask for substring checks (the dialog does not; only the
+// tests reach it): it must lie inside the value,
 // 1 <= first <= last <= length, so an empty piece is refused too.  Outside
 // those bounds F6097 is raised under the run-time check kind; when that
 // raise comes back (the error was handled, or the process is already
