@@ -2,8 +2,11 @@
  *
  * It writes the same bytes as greeting with the same writes (a record's
  * line break and its text go out separately, the closing prompt and its
- * line break together) and reads standard input the same way, in blocks of
- * 132 bytes.  The benchmark runs both on the same input, so whatever
+ * line break together) and reads standard input in blocks of 132 bytes, as
+ * greeting does.  Unlike greeting, which reads on after a short read until
+ * the block is full or ends a line, it takes a short read as the end of a
+ * record; the benchmark's feeder hands over whole blocks, so on its inputs
+ * both read the same lines.  The benchmark runs both on the same input, so whatever
  * greeting costs above this program is the price of its own structure.
  * Only the dialog's road is followed faithfully; a failure prints the
  * matching report and ends with status 1.

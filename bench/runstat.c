@@ -26,8 +26,9 @@ static void die(const char *what) {
 /* Copies the file into the pipe until it ends, then ends itself.  It
  * writes whole multiples of the reader's 132-byte block, each small enough
  * to reach the pipe in one piece, so a reader that drains the pipe never
- * finds a block cut short in the middle of a line; such a short read ends
- * the record there and the long line would not be read as one. */
+ * finds a block cut short in the middle of a line.  greeting reads on to a
+ * whole block by itself, but the floor takes a short read as the end of a
+ * record and would not read the long line as one. */
 static pid_t startFeeder(const char *input, int pipeWrite, int pipeRead) {
   pid_t pid = fork();
   if (pid < 0) die("fork");

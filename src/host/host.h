@@ -3,8 +3,10 @@
 // Everything the program needs from the platform (device kinds, raw reads
 // and writes on the standard descriptors, memory, the environment, starting
 // a program and waiting for it, ending the process) is reached through
-// `Host`.  The POSIX implementation lives in host_posix.cpp; tests use an
-// in-memory fake so the whole dialog can run inside the test process.
+// `Host`.  The POSIX implementation lives in host_posix.cpp, the Win32 one
+// in host_win32.cpp, and each build links the one of its platform; tests
+// use an in-memory fake so the whole dialog can run inside the test
+// process.
 // Nothing platform-specific is visible above this header.
 #pragma once
 
