@@ -1,11 +1,12 @@
 // The console layer's units: making them and their buffers, finding the
-// unit of a statement, and releasing everything the layer holds.
+// unit of a statement, and releasing everything the layer holds.  What
+// this file defines stands on the host and the process alone, since the
+// record writer and the raise above it work on the layer.
 #include "console_io/console_layer.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "console_io/raise.h"
 #include "host/host.h"
 #include "runtime/process.h"
 
@@ -16,9 +17,6 @@ namespace {
 constexpr int32_t unitHandleCount = 64;
 
 }  // namespace
-
-// The layer is gone; a later raise must not reach it.
-ConsoleLayer::~ConsoleLayer() { removeRaise(process_); }
 
 Host& ConsoleLayer::host() { return process_.host(); }
 
@@ -79,10 +77,6 @@ bool ConsoleLayer::makeUnitsAndBuffers() {
       return false;
   }
   return true;
-}
-
-StatementItem* ConsoleLayer::items(const IoStatement& s) {
-  return reinterpret_cast<StatementItem*>(description_ + s.firstItem);
 }
 
 void ConsoleLayer::releaseEverything() {

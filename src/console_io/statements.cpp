@@ -147,6 +147,10 @@ StatementItem* ConsoleLayer::appendItem(size_t captureLength) {
   return item;  // the caller fills it in
 }
 
+StatementItem* ConsoleLayer::items(const IoStatement& s) {
+  return reinterpret_cast<StatementItem*>(description_ + s.firstItem);
+}
+
 void ConsoleLayer::writeText(FixedText text) {
   if (!statement_.active || statement_.status != 0 || statement_.outOfMemory)
     return;
