@@ -13,36 +13,32 @@ char nextRecordChar(ConsoleLayer& io, Unit& unit) {
   return unit.recordBuffer[unit.position++];
 }
 
-namespace {
-
-// Moves the carried bytes, up to and including their first line feed, to
-// the start of the block.
-int32_t takeCarriedLine(InputCarry& carry, char* block) {
+int32_t InputCarry::takeLine(char* block) {
   int32_t taken = 0;
-  while (taken < carry.count) {
-    char c = carry.bytes[taken];
+  while (taken < count_) {
+    char c = bytes_[taken];
     block[taken++] = c;
     if (c == '\n')
       break;
   }
-  std::memmove(carry.bytes, carry.bytes + taken, static_cast<size_t>(carry.count - taken));
-  carry.count -= taken;
+  std::memmove(bytes_, bytes_ + taken, static_cast<size_t>(count_ - taken));
+  count_ -= taken;
   return taken;
 }
 
 // At a terminal a block ends at the first line feed; whatever the same
-// read brought after it is kept for the records that follow.  A read
-// happens only once the carry is used up and asks for no more than the
-// block's free room, so what is kept always fits the carry.
-int32_t keepLinesAfterTheFirst(InputCarry& carry, char* block, int32_t from, int32_t count) {
+// read brought after it is kept for the records that follow.
+int32_t InputCarry::keepAfterFirstLine(const char* block, int32_t from, int32_t count) {
   const void* lineFeed = std::memchr(block + from, '\n', static_cast<size_t>(count - from));
   if (lineFeed == nullptr)
     return count;
   int32_t end = static_cast<int32_t>(static_cast<const char*>(lineFeed) - block) + 1;
-  std::memcpy(carry.bytes + carry.count, block + end, static_cast<size_t>(count - end));
-  carry.count += count - end;
+  std::memcpy(bytes_ + count_, block + end, static_cast<size_t>(count - end));
+  count_ += count - end;
   return end;
 }
+
+namespace {
 
 // Whether the block ends the input: Ctrl-Z right before the line end of a
 // terminal line, or, in a block from a file or a pipe, as its third-last
@@ -64,7 +60,7 @@ bool blockEndsInput(const char* block, int32_t n, bool terminal) {
 GatheredBlock gatherInputBlock(ConsoleLayer& io, char* block) {
   InputCarry& carry = io.inputCarry();
   bool terminal = io.stdinIsConsole();
-  int32_t count = takeCarriedLine(carry, block);
+  int32_t count = carry.takeLine(block);
   for (;;) {
     if (count > 0 && block[count - 1] == '\n')
       return {count, BlockEnd::lineEnd};
@@ -73,7 +69,7 @@ GatheredBlock gatherInputBlock(ConsoleLayer& io, char* block) {
     int32_t n = io.host().readBytes(standardInput, block + count, consoleBufferSize - count);
     if (n <= 0)
       return {count, n == 0 ? BlockEnd::endOfInput : BlockEnd::failed};
-    count = terminal ? keepLinesAfterTheFirst(carry, block, count, count + n) : count + n;
+    count = terminal ? carry.keepAfterFirstLine(block, count, count + n) : count + n;
   }
 }
 
@@ -83,8 +79,7 @@ char refillRecordBuffer(ConsoleLayer& io, Unit& unit) {
   int32_t n = gathered.count;
   unit.position = 0;
   unit.lastIndex = n - 1;
-  bool lineOwed = carry.lineUnfinished;
-  carry.lineUnfinished = false;
+  bool lineOwed = carry.takeLineOwed();
   if (n == 0 && lineOwed) {
     // Input ended right after a full block that stopped inside a line: that
     // line still gets its end, and end of input comes with the next read.
@@ -112,7 +107,7 @@ char refillRecordBuffer(ConsoleLayer& io, Unit& unit) {
     unit.atEndOfFile = true;
     raiseRuntimeError(io, endOfFileEncountered, io.currentKind());
   }
-  carry.lineUnfinished = n == unit.bufferSize && !endsLine;
+  carry.setLineOwed(n == unit.bufferSize && !endsLine);
   unit.position = 1;
   return unit.recordBuffer[0];
 }

@@ -59,12 +59,14 @@ class ConsoleLayer {
 
   Process& process() { return process_; }
   Host& host();
+  // What standard input handed over beyond the block a unit holds.
   InputCarry& inputCarry() { return inputCarry_; }
 
-  // What a raise works on: the statement in progress, the unit and kind of
-  // the step that is running, and whether a RecoveryPoint waits for a
+  // What a raise works on: the handling flags of the statement in
+  // progress (a raise clears them once it has used them), the unit and kind
+  // of the step that is running, and whether a RecoveryPoint waits for a
   // status.
-  IoStatement& statement() { return statement_; }
+  HandlingFlags& statementFlags() { return statement_.flags; }
   Unit* currentUnit() const { return currentUnit_; }
   StatementKind currentKind() const { return currentKind_; }
   bool insideRecoveryPoint() const { return recoveryDepth_ > 0; }

@@ -46,7 +46,7 @@ int32_t settleRaise(ConsoleLayer& io, int32_t index, StatementKind kind, bool st
   if (unit != nullptr)
     resetUnitAfterError(io, *unit, endOfRecord ? statusEndOfRecord : error.number);
 
-  HandlingFlags& flags = io.statement().flags;
+  HandlingFlags& flags = io.statementFlags();
   bool handled = flags.errors || (endOfFile && flags.end) ||
                  (endOfRecord && (flags.end || flags.endOfRecord));
   // A status can only be handed back where a RecoveryPoint waits for it.

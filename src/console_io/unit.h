@@ -57,9 +57,29 @@ struct UnitSlot {
 // typed ahead while the terminal is not in line mode); the lines after the
 // first wait here, so records still come one line at a time.  And a full
 // block that stopped inside a line, from a file or a pipe, leaves that
-// line's end owed if input ends right after it.
-struct InputCarry {
-  char bytes[consoleBufferSize];
-  int32_t count = 0;
-  bool lineUnfinished = false;
+// line's end owed if input ends right after it.  (Defined with the
+// console input records.)
+class InputCarry {
+ public:
+  // Moves the carried bytes, up to and including their first line feed, to
+  // the start of `block`; returns how many.
+  int32_t takeLine(char* block);
+  // Keeps what follows the first line feed in block[from, count) and
+  // returns where the block now ends.  Only called once the carry is used
+  // up, for a read no larger than the block's free room, so what is kept
+  // always fits.
+  int32_t keepAfterFirstLine(const char* block, int32_t from, int32_t count);
+
+  // Whether a full block stopped inside a line; asking clears it.
+  bool takeLineOwed() {
+    bool owed = lineUnfinished_;
+    lineUnfinished_ = false;
+    return owed;
+  }
+  void setLineOwed(bool owed) { lineUnfinished_ = owed; }
+
+ private:
+  char bytes_[consoleBufferSize];
+  int32_t count_ = 0;
+  bool lineUnfinished_ = false;
 };

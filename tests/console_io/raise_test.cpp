@@ -37,7 +37,7 @@ Raised raiseInRead(int32_t index, HandlingFlags flags) {
     raiseRuntimeError(io, index, StatementKind::read);
   } catch (const StatementAbandoned& abandoned) {
     raised.status = abandoned.status;
-    const HandlingFlags& left = io.statement().flags;
+    const HandlingFlags& left = io.statementFlags();
     EXPECT_FALSE(left.errors || left.end || left.endOfRecord) << "a raise clears the handling flags";
   } catch (const FakeExit& exit) {
     raised.exitStatus = exit.status;
