@@ -60,13 +60,12 @@ class ScriptedHost : public FakeHost {
     return answer;
   }
 
-  ProgramOutcome startAndWait(const char* path, const char* const* arguments,
-                              const char* commandLine) override {
-    FakeHost::startAndWait(path, arguments, commandLine);
+  ProgramOutcome startAndWait(const ProgramToStart& program) override {
+    FakeHost::startAndWait(program);
     ProgramOutcome outcome = starts_ < startOutcomes.size() ? startOutcomes[starts_]
                                                             : ProgramOutcome{true, 0, HostError::none};
     ++starts_;
-    events.push_back({true, path, HostError::none, outcome.started, started.back(), outcome.exitStatus});
+    events.push_back({true, program.path, HostError::none, outcome.started, started.back(), outcome.exitStatus});
     return outcome;
   }
 

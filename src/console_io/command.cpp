@@ -115,7 +115,7 @@ CommandResult startFile(const Search& search, const char* path) {
   if (commandLine.bytes() == nullptr)
     return failed(HostError::notEnoughMemory);
   joinArguments(search.arguments, commandLine.bytes());
-  ProgramOutcome outcome = search.host().startAndWait(path, search.arguments, commandLine.bytes());
+  ProgramOutcome outcome = search.host().startAndWait({path, search.arguments, commandLine.bytes()});
   if (!outcome.started)
     return failed(outcome.error == HostError::none ? HostError::other : outcome.error);
   return {outcome.exitStatus, HostError::none};

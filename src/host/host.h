@@ -46,6 +46,18 @@ struct WriteOutcome {
   HostError error = HostError::none;
 };
 
+// A program to start: its file and its arguments, in both of the forms a
+// platform may hand them over in.  POSIX hands the program the vector as
+// it is; Win32 hands over one command line, which the program splits
+// itself.  The command search builds both forms on every platform (the
+// line's limit and its block are the same everywhere), and each host reads
+// the one it uses.
+struct ProgramToStart {
+  const char* path;
+  const char* const* arguments;  // ends with nullptr
+  const char* commandLine;       // the arguments joined by single blanks
+};
+
 // The outcome of starting a program and waiting for it.
 struct ProgramOutcome {
   bool started = false;
@@ -97,11 +109,9 @@ class Host {
   // counts), otherwise the reason.
   virtual HostError testPath(const char* path) = 0;
 
-  // Starts the program file `path` with the argument vector `arguments`
-  // (ending with nullptr) and the joined `commandLine`, sharing the standard
-  // descriptors, environment and working directory, and waits for it.
-  virtual ProgramOutcome startAndWait(const char* path, const char* const* arguments,
-                                      const char* commandLine) = 0;
+  // Starts the program, sharing the standard descriptors, environment and
+  // working directory, and waits for it.
+  virtual ProgramOutcome startAndWait(const ProgramToStart& program) = 0;
 
   // Ends the process with `status`.  Never returns.
   [[noreturn]] virtual void endProcess(int32_t status) = 0;

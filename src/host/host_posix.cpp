@@ -97,8 +97,7 @@ HostError PosixHost::testPath(const char* path) {
   return hostErrorFor(errno);
 }
 
-ProgramOutcome PosixHost::startAndWait(const char* path, const char* const* arguments,
-                                       const char* /*commandLine*/) {
+ProgramOutcome PosixHost::startAndWait(const ProgramToStart& program) {
   // The program gets the signal dispositions a program normally starts
   // with, whatever this process chose for itself.
   posix_spawnattr_t attributes;
@@ -109,8 +108,8 @@ ProgramOutcome PosixHost::startAndWait(const char* path, const char* const* argu
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child;
-  int error = posix_spawn(&child, path, nullptr, &attributes, const_cast<char* const*>(arguments),
-                          environment_);
+  int error = posix_spawn(&child, program.path, nullptr, &attributes,
+                          const_cast<char* const*>(program.arguments), environment_);
   posix_spawnattr_destroy(&attributes);
   if (error != 0)
     return {false, 0, hostErrorFor(error)};

@@ -20,8 +20,7 @@ class PosixHost : public Host {
   const CommandConventions& commandConventions() override;
   void prepareProcess() override;
   HostError testPath(const char* path) override;
-  ProgramOutcome startAndWait(const char* path, const char* const* arguments,
-                              const char* commandLine) override;
+  ProgramOutcome startAndWait(const ProgramToStart& program) override;
   [[noreturn]] void endProcess(int32_t status) override;
 
  private:

@@ -237,8 +237,7 @@ void* Win32Host::inheritedFilesBlock(unsigned short& size) {
   return block;
 }
 
-ProgramOutcome Win32Host::startAndWait(const char* path, const char* const* /*arguments*/,
-                                       const char* commandLine) {
+ProgramOutcome Win32Host::startAndWait(const ProgramToStart& program) {
   STARTUPINFOA startup;
   std::memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;
@@ -252,8 +251,8 @@ ProgramOutcome Win32Host::startAndWait(const char* path, const char* const* /*ar
   std::memset(&started, 0, sizeof started);
   // The child shares the console, the standard handles, the environment and
   // the current directory; the command line goes over exactly as joined.
-  BOOL ok = CreateProcessA(path, const_cast<char*>(commandLine), nullptr, nullptr, TRUE, 0,
-                           nullptr, nullptr, &startup, &started);
+  BOOL ok = CreateProcessA(program.path, const_cast<char*>(program.commandLine), nullptr, nullptr,
+                           TRUE, 0, nullptr, nullptr, &startup, &started);
   DWORD error = ok ? 0 : GetLastError();
   release(block);
   if (!ok)

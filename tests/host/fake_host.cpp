@@ -94,13 +94,14 @@ HostError FakeHost::testPath(const char* path) {
   return known == paths_.end() ? HostError::notFound : known->second;
 }
 
-ProgramOutcome FakeHost::startAndWait(const char* path, const char* const* arguments,
-                                      const char* commandLine) {
-  StartedProgram program{path, {}, commandLine != nullptr ? commandLine : ""};
-  for (const char* const* argument = arguments; *argument != nullptr; ++argument)
-    program.arguments.push_back(*argument);
-  started.push_back(program);
-  auto outcome = outcomes_.find(path);
+// Both forms are recorded, so the command line a Win32 host would hand
+// over is tested under either platform's conventions.
+ProgramOutcome FakeHost::startAndWait(const ProgramToStart& program) {
+  StartedProgram record{program.path, {}, program.commandLine != nullptr ? program.commandLine : ""};
+  for (const char* const* argument = program.arguments; *argument != nullptr; ++argument)
+    record.arguments.push_back(*argument);
+  started.push_back(record);
+  auto outcome = outcomes_.find(program.path);
   return outcome == outcomes_.end() ? ProgramOutcome{true, 0, HostError::none} : outcome->second;
 }
 

@@ -77,8 +77,7 @@ class FakeHost : public Host {
   const CommandConventions& commandConventions() override { return *conventions; }
   void prepareProcess() override { prepared = true; }
   HostError testPath(const char* path) override;
-  ProgramOutcome startAndWait(const char* path, const char* const* arguments,
-                              const char* commandLine) override;
+  ProgramOutcome startAndWait(const ProgramToStart& program) override;
   [[noreturn]] void endProcess(int32_t status) override;
   bool isLeadByte(unsigned char byte) override { return leadBytes.count(byte) > 0; }
 

@@ -55,12 +55,12 @@ TEST(Win32Host, StartsAProgramAndWaitsForItsStatus) {
   std::string interpreter = std::string(system) + "\\cmd.exe";
   const char* arguments[] = {"cmd.exe", "/c", "exit 7", nullptr};
 
-  ProgramOutcome ran = host.startAndWait(interpreter.c_str(), arguments, "cmd.exe /c exit 7");
+  ProgramOutcome ran = host.startAndWait({interpreter.c_str(), arguments, "cmd.exe /c exit 7"});
   EXPECT_TRUE(ran.started);
   EXPECT_EQ(ran.exitStatus, 7);
 
   std::string missing = std::string(system) + "\\no-such-program.exe";
-  ProgramOutcome failed = host.startAndWait(missing.c_str(), arguments, "x /c exit 7");
+  ProgramOutcome failed = host.startAndWait({missing.c_str(), arguments, "x /c exit 7"});
   EXPECT_FALSE(failed.started);
   EXPECT_EQ(failed.error, HostError::notFound);
 }
