@@ -65,11 +65,11 @@ struct IoStatement {
   Unit* unit = nullptr;  // resolved when the statement executes
   int32_t unitCode = 0;
   HandlingFlags flags;
-  size_t firstItem = 0;   // byte offset of its first item in the description buffer
+  size_t firstItem = 0;     // byte offset of its first item in the description buffer
   size_t firstCapture = 0;  // bytes of captured copies below its own, at the top
   int32_t itemCount = 0;
-  int32_t itemsRead = 0;  // input: items already handed to the scanner
-  bool started = false;   // input: its first item has been processed
+  int32_t itemsRead = 0;     // input: items already handed to the scanner
+  bool started = false;      // input: its first item has been processed
   bool outOfMemory = false;  // a captured copy could not be had
   int32_t status = 0;
   ListInputState input;
