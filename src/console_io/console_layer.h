@@ -7,6 +7,11 @@
 // endWrite, which lays the items out in records and writes them.  An input
 // statement is beginRead, readText/readInt32 per item (each reads its value
 // at once), then endRead, which drops the rest of the typed line.
+//
+// Its members live in three files: console_layer.cpp (the unit table),
+// statements.cpp (the statement operations) and console_layer_lifetime.cpp
+// (initialisation and the exit handler, which use the record writer and
+// the raise above the unit table).
 #pragma once
 
 #include <cstddef>

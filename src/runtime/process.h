@@ -24,7 +24,9 @@ enum FatalStartupCode : int {
 
 using ExitHandler = void (*)(void* context);
 // Raises error `index` under `kind` in the layer that registered it; does
-// not return, except under the run-time check kind (see raiseCheck).
+// not return, except under the run-time check kind (see raiseCheck).  The
+// console layer installs its own; console_io/raise.h writes out the whole
+// route a raise takes.
 using ErrorHandler = void (*)(void* context, int32_t index, StatementKind kind);
 
 class Process {
