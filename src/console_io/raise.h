@@ -13,9 +13,10 @@
 //      waits for its status, or the error is reported.
 //   3. Reported: writeErrorReport writes it to standard error, then
 //      Process::exitProgram(1) runs the exit handlers (the layer's own ends
-//      an open console line) and Host::endProcess ends the process.  During
-//      termination a report ends nothing, since the exit handler that is
-//      running already decided the status.
+//      an open console line) and Host::endProcess ends the process.  A
+//      report raised inside the exit handler (closing a unit) ends nothing:
+//      it comes back to the handler's RecoveryPoint as in 4, and the
+//      process ends with the status termination already had.
 //   4. Handed back: raiseRuntimeError throws StatementAbandoned, caught at
 //      the RecoveryPoint around the statement's step, whose status it
 //      becomes; a run-time check simply returns to its caller.
@@ -35,7 +36,8 @@ enum StatementStatus : int32_t {
 
 // Indices that name no catalogue entry but tell the raise what to do.
 enum SpecialErrorIndex : int32_t {
-  // Abandons the statement without a report; its status is statusAbandoned.
+  // Abandons the statement without a report; its status is statusAbandoned
+  // (outside a RecoveryPoint the process ends with status 1).
   abandonStatement = -3,
   // A record overflowed: reported as directRecordOverflow, handled as an
   // end of record.
