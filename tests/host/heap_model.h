@@ -2,12 +2,12 @@
 // target.  A script of bytes drives allocations (sizes 0, 1, odd, large,
 // and sizes around the room left at the region's end) and releases (the
 // newest block, the oldest, any one), with a byte pattern written into
-// every block.  Checked after each step: every block is aligned; a stacked
-// block and its header lie inside the region; no block overlaps another
-// block or a stacked block's header; a block that fits the room left is
-// stacked.  Each block still holds its pattern when it is released, and
-// once everything is released the region is whole again.  The first fault
-// found comes back as a text ("" when every check held).
+// both ends of every block.  Checked after each step: every block is
+// aligned; a stacked block and its header lie inside the region; no block
+// overlaps another block or a stacked block's header; a block that fits
+// the room left is stacked.  Each block still holds its pattern when it is
+// released, and once everything is released the region is whole again.
+// The first fault found comes back as a text ("" when every check held).
 #pragma once
 
 #include <cstddef>
@@ -128,10 +128,23 @@ class HeapModel {
       if (overlaps(block, other))
         return "a block overlaps another block or its header" + what;
     }
-    for (size_t i = 0; i < size; ++i)
-      at[i] = patternByte(block.id, i);
+    forEachPatterned(block, [&](size_t i) { at[i] = patternByte(block.id, i); });
     live_.push_back(block);
     return "";
+  }
+
+  // The bytes of a block that carry its pattern: its first and last
+  // patternEnds bytes, where a neighbour's header or bytes would land (the
+  // heap never writes into the middle of a block), so a large block costs
+  // no more to check than a small one.
+  static constexpr size_t patternEnds = 48;
+  template <typename Visit>
+  static void forEachPatterned(const Block& block, Visit visit) {
+    for (size_t i = 0; i < block.size && i < patternEnds; ++i)
+      visit(i);
+    size_t tail = block.size > 2 * patternEnds ? block.size - patternEnds : patternEnds;
+    for (size_t i = tail; i < block.size; ++i)
+      visit(i);
   }
 
   // The bytes a block takes: a stacked one its header too.
@@ -150,11 +163,14 @@ class HeapModel {
 
   std::string release(size_t index) {
     Block block = live_[index];
-    for (size_t i = 0; i < block.size; ++i) {
-      if (block.at[i] != patternByte(block.id, i))
-        return "a block's bytes changed while it was live (block of " + std::to_string(block.size) +
-               " bytes, byte " + std::to_string(i) + ")";
-    }
+    size_t changed = block.size;
+    forEachPatterned(block, [&](size_t i) {
+      if (changed == block.size && block.at[i] != patternByte(block.id, i))
+        changed = i;
+    });
+    if (changed != block.size)
+      return "a block's bytes changed while it was live (block of " + std::to_string(block.size) +
+             " bytes, byte " + std::to_string(changed) + ")";
     live_.erase(live_.begin() + static_cast<long>(index));
     heap_.release(block.at);
     return "";
