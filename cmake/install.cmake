@@ -87,12 +87,16 @@ if(WIN32)
   file(WRITE ${CMAKE_BINARY_DIR}/LICENSE.txt "${licence_text}")
   install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
 
+  # The installer is of the program's own width, so $PROGRAMFILES is the
+  # Program Files folder of that width, and the 64-bit program is installed
+  # and registered without the 32-bit redirection of folders and registry.
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(CPACK_SYSTEM_NAME win64)
-    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(greeting_nsis_target "Target amd64-unicode\n")
   else()
     set(CPACK_SYSTEM_NAME win32)
-    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")
+    set(greeting_nsis_target "")
   endif()
   set(CPACK_GENERATOR ZIP NSIS)
   set(CPACK_PACKAGE_FILE_NAME greeting-${GREETING_VERSION}-${CPACK_SYSTEM_NAME})
@@ -107,9 +111,9 @@ if(WIN32)
   set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
   set(CPACK_NSIS_INSTALLED_ICON_NAME greeting.exe)
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-  # The installer keeps no time stamp of the files it carries, so two builds
-  # of the same source give the same installer.
-  set(CPACK_NSIS_DEFINES "SetDateSave off")
+  # Reproducible time stamps and a clean uninstall (packaging/installer.nsh).
+  set(CPACK_NSIS_DEFINES
+      "${greeting_nsis_target}!define GREETING_VENDOR '${CPACK_PACKAGE_VENDOR}'\n!include '${install_root}/packaging/installer.nsh'")
 else()
   install(TARGETS greeting RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The page carries the release's version and date.
