@@ -81,10 +81,7 @@ if(WIN32)
   configure_file(${install_root}/packaging/README.txt ${CMAKE_BINARY_DIR}/README.txt
                  @ONLY NEWLINE_STYLE CRLF)
   configure_file(${install_root}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt
-                 COPYONLY)
-  file(READ ${CMAKE_BINARY_DIR}/LICENSE.txt licence_text)
-  string(REPLACE "\n" "\r\n" licence_text "${licence_text}")
-  file(WRITE ${CMAKE_BINARY_DIR}/LICENSE.txt "${licence_text}")
+                 @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
 
   # The installer is of the program's own width, so $PROGRAMFILES is the
