@@ -1,6 +1,7 @@
 // Fuzz target: the whole greeting dialog, start-up to termination, on
 // arbitrary standard-input bytes, with one console unit (both standard
-// descriptors terminals) or two (either redirected), short writes, a failing read, a failing allocation,
+// descriptors terminals) or two (either redirected), a terminal whose Enter
+// is CR, a pipe whose writer hands the bytes over in pieces, short writes, a failing read, a failing allocation,
 // standard output failing from some write on, no environment, either
 // platform's command conventions with COMSPEC in several forms, and the
 // command interpreter faked.
@@ -113,6 +114,8 @@ struct Setup {
   HostError writeError;
   int32_t failingAllocation; // 0: none
   size_t terminalPiece;      // 0: a terminal hands over a line per read
+  bool inputPipe;            // redirected input is a pipe, read in pieces of terminalPiece
+  bool enterSendsCR;         // the terminal's Enter is a lone CR
   bool nextAllocationFails;  // the one after failingAllocation too
 };
 
@@ -143,6 +146,10 @@ Setup readSetup(FuzzInput& input) {
   // out of line mode: each read then hands over the next few keys typed.
   constexpr size_t terminalPieces[] = {0, 1, 3, 7};
   setup.terminalPiece = d < 160 ? terminalPieces[d & 3] : 0;
+  // Bits 2 and 3 of d make redirected input a pipe (whose writer hands the
+  // bytes over in those pieces) or the terminal's Enter a lone CR.
+  setup.inputPipe = !setup.inputTerminal && d < 160 && (d & 4) != 0;
+  setup.enterSendsCR = setup.inputTerminal && d < 160 && (d & 8) != 0;
   setup.nextAllocationFails = d >= 208;
   return setup;
 }
@@ -166,6 +173,8 @@ class DialogHost : public FakeHost {
 void prepareHost(DialogHost& host, const Setup& setup, const std::string& bytes) {
   host.characterDevice[standardInput] = setup.inputTerminal;
   host.characterDevice[standardOutput] = setup.outputTerminal;
+  host.pipeDevice[standardInput] = setup.inputPipe;
+  host.enterSendsCR = setup.enterSendsCR;
   host.maxBytesPerWrite = setup.maxBytesPerWrite;
   const Platform& platform = *setup.platform;
   const ComspecForm& comspec = platform.comspecForms[setup.comspec];
@@ -191,8 +200,8 @@ void prepareHost(DialogHost& host, const Setup& setup, const std::string& bytes)
     host.failAllocation(setup.failingAllocation);
   if (setup.nextAllocationFails)
     host.failAllocation(setup.failingAllocation + 1);
-  queueInput(host, bytes, setup.inputTerminal, setup.inputTerminal ? setup.terminalPiece : 0,
-             setup.failingRead);
+  queueInput(host, bytes, setup.inputTerminal,
+             setup.inputTerminal || setup.inputPipe ? setup.terminalPiece : 0, setup.failingRead);
 }
 
 // The one line of standard output that starts with "Merhaba ".

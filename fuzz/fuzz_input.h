@@ -15,6 +15,7 @@ class FuzzInput {
 
   // The next option byte, 0 once the input is used up.
   uint8_t take() { return at_ < size_ ? data_[at_++] : 0; }
+  bool atEnd() const { return at_ >= size_; }
   // Everything not taken yet.
   std::string rest() const {
     return std::string(reinterpret_cast<const char*>(data_) + at_, size_ - at_);

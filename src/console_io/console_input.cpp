@@ -6,6 +6,7 @@
 #include "console_io/list_output.h"
 #include "console_io/raise.h"
 #include "host/host.h"
+#include "runtime/process.h"
 
 char nextRecordChar(ConsoleLayer& io, Unit& unit) {
   if (unit.position > unit.lastIndex)
@@ -15,65 +16,98 @@ char nextRecordChar(ConsoleLayer& io, Unit& unit) {
 
 namespace {
 
-// Moves the carried bytes, up to and including their first line feed, to
-// the start of the block.
-int32_t takeCarriedLine(InputCarry& carry, char* block) {
-  int32_t taken = 0;
-  while (taken < carry.count) {
-    char c = carry.bytes[taken];
-    block[taken++] = c;
-    if (c == '\n')
-      break;
+// How standard input is cut into blocks.  A terminal hands over one typed
+// line per block, and so does a pipe: what one read of a pipe returns
+// depends on when its writer wrote, so reading it line by line keeps the
+// records, and the end-of-input rule, a matter of the bytes alone.  A file
+// is read in whole blocks.
+struct LineRule {
+  bool linePerBlock;
+  bool carriageReturnEnds;  // a terminal whose Enter is a lone CR
+};
+
+LineRule lineRuleOf(ConsoleLayer& io) {
+  Process& process = io.process();
+  return {process.stdinIsConsole() || process.stdinIsPipe(), process.stdinEnterIsCarriageReturn()};
+}
+
+bool endsLine(char c, LineRule rule) { return c == '\n' || (c == '\r' && rule.carriageReturnEnds); }
+
+// The index just past the first line end in block[from, to), or -1.
+int32_t pastFirstLineEnd(const char* block, int32_t from, int32_t to, LineRule rule) {
+  if (!rule.carriageReturnEnds) {
+    const void* lineFeed = std::memchr(block + from, '\n', static_cast<size_t>(to - from));
+    return lineFeed == nullptr ? -1 : static_cast<int32_t>(static_cast<const char*>(lineFeed) - block) + 1;
   }
+  for (int32_t i = from; i < to; ++i) {
+    if (endsLine(block[i], rule))
+      return i + 1;
+  }
+  return -1;
+}
+
+// Moves the carried bytes, up to and including their first line end, to
+// the start of the block.
+int32_t takeCarriedLine(InputCarry& carry, char* block, LineRule rule) {
+  int32_t taken = pastFirstLineEnd(carry.bytes, 0, carry.count, rule);
+  if (taken < 0)
+    taken = carry.count;
+  std::memcpy(block, carry.bytes, static_cast<size_t>(taken));
   std::memmove(carry.bytes, carry.bytes + taken, static_cast<size_t>(carry.count - taken));
   carry.count -= taken;
   return taken;
 }
 
-// At a terminal a block ends at the first line feed; whatever the same
-// read brought after it is kept for the records that follow.  A read
-// happens only once the carry is used up and asks for no more than the
-// block's free room, so what is kept always fits the carry.
-int32_t keepLinesAfterTheFirst(InputCarry& carry, char* block, int32_t from, int32_t count) {
-  const void* lineFeed = std::memchr(block + from, '\n', static_cast<size_t>(count - from));
-  if (lineFeed == nullptr)
+// A block of one line ends at the first line end; whatever the same read
+// brought after it is kept for the records that follow.  A read happens
+// only once the carry is used up and asks for no more than the block's
+// free room, so what is kept always fits the carry.
+int32_t keepLinesAfterTheFirst(InputCarry& carry, char* block, int32_t from, int32_t count,
+                               LineRule rule) {
+  int32_t end = pastFirstLineEnd(block, from, count, rule);
+  if (end < 0)
     return count;
-  int32_t end = static_cast<int32_t>(static_cast<const char*>(lineFeed) - block) + 1;
   std::memcpy(carry.bytes + carry.count, block + end, static_cast<size_t>(count - end));
   carry.count += count - end;
   return end;
 }
 
-// Whether the block ends the input: Ctrl-Z right before the line end of a
-// terminal line, or, in a block from a file or a pipe, as its third-last
-// byte (the byte before a CR LF).  A terminal here ends a line with a lone
-// line feed, so there the byte before it is the one to test; a terminal
-// that ends lines with CR LF is tested like a block.
-bool blockEndsInput(const char* block, int32_t n, bool terminal) {
-  if (terminal) {
-    if (block[n - 1] != '\n')
-      return false;
-    int32_t before = n >= 2 && block[n - 2] == '\r' ? n - 3 : n - 2;
-    return before >= 0 && block[before] == ctrlZ;
-  }
-  return n > 2 && block[n - 3] == ctrlZ;
+// Whether the block ends the input.  A block of one line does when Ctrl-Z
+// is the last byte before its line end (LF, CR LF, or the lone CR of a
+// terminal whose Enter is CR); that byte may sit at the end of the block
+// before, when a long line from a pipe came in several.  A block from a
+// file does when Ctrl-Z is its third-last byte (the byte before a CR LF).
+bool blockEndsInput(const char* block, int32_t n, LineRule rule, const InputCarry& carry,
+                    bool continuesLine) {
+  if (!rule.linePerBlock)
+    return n > 2 && block[n - 3] == ctrlZ;
+  if (!endsLine(block[n - 1], rule))
+    return false;
+  auto at = [&](int32_t i) -> char {
+    if (i >= 0)
+      return block[i];
+    return continuesLine && i >= -2 ? carry.tail[2 + i] : '\0';
+  };
+  int32_t before = block[n - 1] == '\n' && at(n - 2) == '\r' ? n - 3 : n - 2;
+  return at(before) == ctrlZ;
 }
 
 }  // namespace
 
 GatheredBlock gatherInputBlock(ConsoleLayer& io, char* block) {
   InputCarry& carry = io.inputCarry();
-  bool terminal = io.stdinIsConsole();
-  int32_t count = takeCarriedLine(carry, block);
+  LineRule rule = lineRuleOf(io);
+  int32_t count = takeCarriedLine(carry, block, rule);
   for (;;) {
-    if (count > 0 && block[count - 1] == '\n')
+    if (count > 0 && endsLine(block[count - 1], rule))
       return {count, BlockEnd::lineEnd};
     if (count == consoleBufferSize)
       return {count, BlockEnd::full};
     int32_t n = io.host().readBytes(standardInput, block + count, consoleBufferSize - count);
     if (n <= 0)
       return {count, n == 0 ? BlockEnd::endOfInput : BlockEnd::failed};
-    count = terminal ? keepLinesAfterTheFirst(carry, block, count, count + n) : count + n;
+    count = rule.linePerBlock ? keepLinesAfterTheFirst(carry, block, count, count + n, rule)
+                              : count + n;
   }
 }
 
@@ -99,20 +133,25 @@ char refillRecordBuffer(ConsoleLayer& io, Unit& unit) {
     unit.atEndOfFile = true;
     raiseRuntimeError(io, endOfFileEncountered, io.currentKind());
   }
-  bool endsLine = unit.recordBuffer[n - 1] == '\n';
+  LineRule rule = lineRuleOf(io);
+  bool lineEnded = endsLine(unit.recordBuffer[n - 1], rule);
   // A block that input ended in the middle of a line (the last line of a
   // file without its terminator) still ends a record there.
-  if (n < unit.bufferSize && !endsLine)
+  if (n < unit.bufferSize && !lineEnded)
     unit.recordBuffer[++unit.lastIndex] = '\n';
   // A terminal line is gathered whole, so a full block that does not end
   // the line means the line is longer than a record can hold.
-  if (n == unit.bufferSize && !endsLine && io.stdinIsConsole())
+  if (n == unit.bufferSize && !lineEnded && io.stdinIsConsole())
     raiseRuntimeError(io, terminalBufferOverflow, io.currentKind());
-  if (blockEndsInput(unit.recordBuffer, n, io.stdinIsConsole())) {
+  if (blockEndsInput(unit.recordBuffer, n, rule, carry, lineOwed)) {
     unit.atEndOfFile = true;
     raiseRuntimeError(io, endOfFileEncountered, io.currentKind());
   }
-  carry.lineUnfinished = n == unit.bufferSize && !endsLine;
+  carry.lineUnfinished = n == unit.bufferSize && !lineEnded;
+  if (carry.lineUnfinished) {
+    carry.tail[0] = unit.recordBuffer[n - 2];
+    carry.tail[1] = unit.recordBuffer[n - 1];
+  }
   unit.position = 1;
   return unit.recordBuffer[0];
 }

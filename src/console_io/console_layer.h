@@ -120,15 +120,17 @@ struct IoStatement {
 };
 
 // What standard input handed over beyond the block now in the record
-// buffer.  A terminal's read may bring several typed lines at once (keys
-// typed ahead while the terminal is not in line mode); the lines after the
-// first wait here, so records still come one line at a time.  And a full
+// buffer.  A read from a terminal or a pipe may bring several lines at once
+// (keys typed ahead while the terminal is not in line mode, or what a
+// writer wrote so far); the lines after the first wait here, so records
+// still come one line at a time.  And a full
 // block that stopped inside a line, from a file or a pipe, leaves that
 // line's end owed if input ends right after it.
 struct InputCarry {
   char bytes[consoleBufferSize];
   int32_t count = 0;
   bool lineUnfinished = false;
+  char tail[2] = {0, 0};  // the last two bytes of that full block
 };
 
 constexpr int32_t maxSavedStatements = 9;

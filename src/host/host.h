@@ -53,13 +53,24 @@ class Host {
   // True when the descriptor is a character device (a terminal).
   virtual bool isCharacterDevice(int descriptor) = 0;
 
+  // True when the descriptor is a pipe (or a socket): what one read hands
+  // over then depends on when the writer wrote, not on the bytes alone.
+  virtual bool isPipe(int /*descriptor*/) { return false; }
+
+  // True when the descriptor is a terminal that hands over a lone carriage
+  // return for Enter (one that does not turn it into a line feed, as raw
+  // front ends and serial consoles leave it).
+  virtual bool enterSendsCarriageReturn(int /*descriptor*/) { return false; }
+
   // Reads up to `count` raw bytes.  Returns the count read, 0 at end of
   // input (a broken pipe counts as end of input), or -1 when the read fails.
-  // Interrupted calls are retried.
+  // Interrupted calls are retried, and a descriptor that is not ready yet is
+  // waited for: no read fails just because its bytes come late.
   virtual int32_t readBytes(int descriptor, char* buffer, int32_t count) = 0;
 
   // One raw write of up to `count` bytes, untranslated.  Interrupted calls
-  // are retried; a short write is reported as it is (the caller loops).
+  // are retried and a descriptor that cannot take bytes yet is waited for;
+  // a short write is reported as it is (the caller loops).
   virtual WriteOutcome writeBytes(int descriptor, const char* bytes, int32_t count) = 0;
 
   // The process heap.  `allocate` returns nullptr when memory cannot be had.

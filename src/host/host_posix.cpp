@@ -1,15 +1,18 @@
 // The host interface on POSIX: descriptors 0, 1 and 2 through read and
-// write, isatty for the terminal test, a stacked heap, stat for existence,
-// posix_spawn and waitpid for running a program.
+// write (with poll for a descriptor left non-blocking), isatty, fstat and
+// the terminal attributes for the device tests, a stacked heap, stat for
+// existence, posix_spawn and waitpid for running a program.
 #include "host/host_posix.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "host/address_sanitizer.h"
@@ -54,18 +57,52 @@ HostError writeErrorFor(int descriptor, int error) {
   return hostErrorFor(error);
 }
 
+// Whether a call that failed with `error` is to be made again: it was
+// interrupted, or the descriptor (which a parent may have left
+// non-blocking, shared with others, so its flags stay as they are) is not
+// ready and has been waited for.
+bool tryAgainAfter(int error, int descriptor, short readiness) {
+  if (error == EINTR)
+    return true;
+  if (error != EAGAIN && error != EWOULDBLOCK)
+    return false;
+  pollfd watched{descriptor, readiness, 0};
+  // Readiness, a hang-up or an error all mean the next call has something
+  // to say; only an interrupted wait is waited again.
+  while (poll(&watched, 1, -1) < 0) {
+    if (errno != EINTR)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool PosixHost::isCharacterDevice(int descriptor) { return isatty(descriptor) == 1; }
+
+bool PosixHost::isPipe(int descriptor) {
+  struct stat status;
+  return fstat(descriptor, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
+// A terminal that neither turns CR into LF nor drops it hands CR over as
+// Enter.
+bool PosixHost::enterSendsCarriageReturn(int descriptor) {
+  termios settings;
+  if (isatty(descriptor) != 1 || tcgetattr(descriptor, &settings) != 0)
+    return false;
+  return (settings.c_iflag & (ICRNL | IGNCR)) == 0;
+}
 
 int32_t PosixHost::readBytes(int descriptor, char* buffer, int32_t count) {
   for (;;) {
     ssize_t n = read(descriptor, buffer, static_cast<size_t>(count));
     if (n >= 0)
       return static_cast<int32_t>(n);
-    if (errno == EINTR)
+    int error = errno;
+    if (tryAgainAfter(error, descriptor, POLLIN))
       continue;
-    return errno == EPIPE ? 0 : -1;
+    return error == EPIPE ? 0 : -1;
   }
 }
 
@@ -74,9 +111,10 @@ WriteOutcome PosixHost::writeBytes(int descriptor, const char* bytes, int32_t co
     ssize_t n = write(descriptor, bytes, static_cast<size_t>(count));
     if (n >= 0)
       return {static_cast<int32_t>(n), HostError::none};
-    if (errno == EINTR)
+    int error = errno;
+    if (tryAgainAfter(error, descriptor, POLLOUT))
       continue;
-    return {0, writeErrorFor(descriptor, errno)};
+    return {0, writeErrorFor(descriptor, error)};
   }
 }
 

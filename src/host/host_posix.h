@@ -10,6 +10,8 @@ class PosixHost : public Host {
       : arguments_(arguments), environment_(environment) {}
 
   bool isCharacterDevice(int descriptor) override;
+  bool isPipe(int descriptor) override;
+  bool enterSendsCarriageReturn(int descriptor) override;
   int32_t readBytes(int descriptor, char* buffer, int32_t count) override;
   WriteOutcome writeBytes(int descriptor, const char* bytes, int32_t count) override;
   void* allocate(size_t size) override;

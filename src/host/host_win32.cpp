@@ -147,6 +147,10 @@ bool Win32Host::isCharacterDevice(int descriptor) {
   return GetFileType(standardHandle(descriptor)) == FILE_TYPE_CHAR;
 }
 
+bool Win32Host::isPipe(int descriptor) {
+  return GetFileType(standardHandle(descriptor)) == FILE_TYPE_PIPE;
+}
+
 int32_t Win32Host::readBytes(int descriptor, char* buffer, int32_t count) {
   DWORD read = 0;
   if (ReadFile(standardHandle(descriptor), buffer, static_cast<DWORD>(count), &read, nullptr))

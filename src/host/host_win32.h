@@ -12,6 +12,7 @@ class Win32Host : public Host {
   Win32Host();
 
   bool isCharacterDevice(int descriptor) override;
+  bool isPipe(int descriptor) override;
   int32_t readBytes(int descriptor, char* buffer, int32_t count) override;
   WriteOutcome writeBytes(int descriptor, const char* bytes, int32_t count) override;
   void* allocate(size_t size) override;

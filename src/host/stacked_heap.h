@@ -20,12 +20,6 @@ class StackedHeap {
   StackedHeap(const StackedHeap&) = delete;
   StackedHeap& operator=(const StackedHeap&) = delete;
 
-  // Never nullptr unless malloc itself fails; a size of 0 gets a block too.
-  void* allocate(size_t size);
-  // Takes nullptr.
-  void release(void* block);
-
- private:
   // Sits just before each stacked block; its size keeps blocks aligned for
   // any type.
   struct alignas(16) BlockHeader {
@@ -35,8 +29,19 @@ class StackedHeap {
 
   static constexpr size_t regionSize = GREETING_ADDRESS_SANITIZER ? 0 : 64 * 1024;
 
-  BlockHeader* headerAt(size_t offset);
+  // Never nullptr unless malloc itself fails; a size of 0 gets a block too.
+  void* allocate(size_t size);
+  // Takes nullptr.
+  void release(void* block);
+
+  // Where the stacked blocks lie, headers included: regionSize bytes from
+  // regionBegin().  The heap's checks use them to see that every block
+  // stays inside.
+  const char* regionBegin() const { return region_; }
   bool inRegion(const void* block) const;
+
+ private:
+  BlockHeader* headerAt(size_t offset);
 
   alignas(16) char region_[regionSize + sizeof(BlockHeader)];
   size_t top_ = 0;         // offset just past the topmost block

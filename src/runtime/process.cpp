@@ -104,7 +104,9 @@ void Process::raiseCheck(int32_t index) {
 }
 
 // The handle table records what each standard descriptor is; whether
-// standard input and output are terminals decides the console units.
+// standard input and output are terminals decides the console units, and
+// how standard input hands over its lines decides how records are taken
+// from it.
 void Process::setUpHandleTable() {
   handleTable_ = static_cast<HandleEntry*>(allocate(sizeof(HandleEntry) * handleTableRoom));
   if (handleTable_ == nullptr)
@@ -116,6 +118,9 @@ void Process::setUpHandleTable() {
     handleTable_[descriptor] = HandleEntry{true, character};
     deviceIsCharacter_[descriptor] = character;
   }
+  stdinIsPipe_ = !deviceIsCharacter_[standardInput] && host_.isPipe(standardInput);
+  stdinEnterIsCarriageReturn_ =
+      deviceIsCharacter_[standardInput] && host_.enterSendsCarriageReturn(standardInput);
 }
 
 // Copies a list of strings into one block: the pointers, then the bytes.

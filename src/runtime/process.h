@@ -77,6 +77,9 @@ class Process {
   // What start-up learned about the standard descriptors.
   bool stdinIsConsole() const { return deviceIsCharacter_[0]; }
   bool stdoutIsConsole() const { return deviceIsCharacter_[1]; }
+  // Standard input is a pipe, or a terminal whose Enter is a lone CR.
+  bool stdinIsPipe() const { return stdinIsPipe_; }
+  bool stdinEnterIsCarriageReturn() const { return stdinEnterIsCarriageReturn_; }
 
   // The value of a variable in the environment captured at start-up (names
   // compared without regard to case), or nullptr when it is not set.
@@ -109,6 +112,8 @@ class Process {
   // report when any of them cannot be had.
   HandleEntry* handleTable_ = nullptr;
   bool deviceIsCharacter_[3] = {false, false, false};
+  bool stdinIsPipe_ = false;
+  bool stdinEnterIsCarriageReturn_ = false;
   char** arguments_ = nullptr;
   char** environment_ = nullptr;
   ExitEntry* exitHandlers_ = nullptr;

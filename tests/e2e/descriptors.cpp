@@ -54,7 +54,7 @@ void setNonBlocking(int fd) {
     fail("fcntl O_NONBLOCK");
 }
 
-Terminal makeTerminal(bool lineMode) {
+Terminal makeTerminal(bool lineMode, bool enterSendsCR) {
   int master = -1;
   int slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
@@ -76,6 +76,8 @@ Terminal makeTerminal(bool lineMode) {
     settings.c_cc[VTIME] = 0;
   }
   settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  if (enterSendsCR)
+    settings.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
   settings.c_cc[VEOF] = static_cast<cc_t>(terminalEndOfFile);
   if (tcsetattr(slave, TCSANOW, &settings) != 0)
     fail("tcsetattr");

@@ -43,13 +43,14 @@ void setNonBlocking(int fd);
 // The pseudo-terminal: echo off so typed lines do not show up among the
 // program's bytes, output post-processing off so "\r\n" and "\n" arrive as
 // written.  In line mode (canonical) each read returns one line; out of it
-// a read returns as soon as one byte has been typed.  The master side is
-// non-blocking.
+// a read returns as soon as one byte has been typed.  With `enterSendsCR`
+// a typed CR is not turned into LF (ICRNL off), as raw front ends and
+// serial consoles leave it.  The master side is non-blocking.
 struct Terminal {
   Descriptor master;
   Descriptor slave;
 };
 
-Terminal makeTerminal(bool lineMode = true);
+Terminal makeTerminal(bool lineMode = true, bool enterSendsCR = false);
 
 }  // namespace e2e

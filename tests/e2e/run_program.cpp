@@ -117,7 +117,28 @@ struct Plumbing {
   Descriptor childInput, childOutput, childError;
   Descriptor feedInput, readOutput, readError;
   std::string outputFile;
+  size_t outputFiller = 0;  // bytes that filled the output pipe before the start
 };
+
+constexpr char fillerByte = '#';
+
+// Writes into a non-blocking pipe until it is full.
+size_t fillPipe(int fd) {
+  const std::string chunk(4096, fillerByte);
+  size_t filled = 0;
+  for (;;) {
+    ssize_t n = write(fd, chunk.data(), chunk.size());
+    if (n > 0) {
+      filled += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && errno == EAGAIN)
+      return filled;
+    fail("write to fill the output pipe");
+  }
+}
 
 void connectInput(const RunOptions& options, Plumbing& p) {
   switch (options.input) {
@@ -126,6 +147,8 @@ void connectInput(const RunOptions& options, Plumbing& p) {
       p.childInput = std::move(pipe.read);
       p.feedInput = std::move(pipe.write);
       setNonBlocking(p.feedInput.get());
+      if (options.inputNonBlocking)
+        setNonBlocking(p.childInput.get());
       break;
     }
     case InputKind::regularFile:
@@ -151,6 +174,10 @@ void connectOutput(const RunOptions& options, Plumbing& p) {
       p.childOutput = std::move(pipe.write);
       p.readOutput = std::move(pipe.read);
       setNonBlocking(p.readOutput.get());
+      if (options.fullNonBlockingOutputFor) {
+        setNonBlocking(p.childOutput.get());
+        p.outputFiller = fillPipe(p.childOutput.get());
+      }
       break;
     }
     case OutputKind::regularFile:
@@ -290,6 +317,8 @@ int exchange(const RunOptions& options, Plumbing& p, pid_t child, RunResult& res
   bool reaped = false;
   int status = 0;
   auto deadline = Clock::now() + options.timeout;
+  auto outputReadFrom =
+      Clock::now() + options.fullNonBlockingOutputFor.value_or(std::chrono::milliseconds(0));
 
   while (!reaped || p.readOutput.valid() || p.readError.valid() || masterOpen) {
     auto now = Clock::now();
@@ -307,7 +336,7 @@ int exchange(const RunOptions& options, Plumbing& p, pid_t child, RunResult& res
     std::vector<pollfd> watched;
     if (p.feedInput.valid() && !input.pending.empty())
       watched.push_back({p.feedInput.get(), POLLOUT, 0});
-    if (p.readOutput.valid())
+    if (p.readOutput.valid() && now >= outputReadFrom)
       watched.push_back({p.readOutput.get(), POLLIN, 0});
     if (p.readError.valid())
       watched.push_back({p.readError.get(), POLLIN, 0});
@@ -370,7 +399,7 @@ RunResult runProgram(const RunOptions& options) {
   Plumbing p;
   p.usesTerminal = options.input == InputKind::terminal || options.output == OutputKind::terminal;
   if (p.usesTerminal)
-    p.terminal = makeTerminal(!options.terminalKeyByKey);
+    p.terminal = makeTerminal(!options.terminalKeyByKey, options.terminalEnterSendsCR);
   connectInput(options, p);
   connectOutput(options, p);
   connectError(options, p);
@@ -381,6 +410,11 @@ RunResult runProgram(const RunOptions& options) {
   if (result.timedOut)
     return result;
   recordEnding(status, result);
+  if (p.outputFiller > 0) {
+    if (result.standardOutput.compare(0, p.outputFiller, std::string(p.outputFiller, fillerByte)) != 0)
+      fail("the bytes that filled the output pipe did not come out first");
+    result.standardOutput.erase(0, p.outputFiller);
+  }
   if (options.output == OutputKind::terminal)
     result.standardOutput = result.terminalBytes;
   else if (options.output == OutputKind::regularFile || options.output == OutputKind::readOnlyFile)

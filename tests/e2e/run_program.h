@@ -16,7 +16,9 @@
 // keys as they come, as front ends and scripted drivers set it.
 //
 // Input may come in pieces with pauses between them: a pipe writer that
-// stops in the middle of a line, or keys typed one by one.
+// stops in the middle of a line, or keys typed one by one.  The pipes of
+// standard input and output may be non-blocking, the output one full until
+// the harness starts reading it, as a parent may leave them.
 #pragma once
 
 #include <chrono>
@@ -60,6 +62,15 @@ struct RunOptions {
   // The terminal out of line mode (no ICANON, each read returns as soon as
   // one byte is there); the end-of-file character is then an ordinary byte.
   bool terminalKeyByKey = false;
+  // The terminal hands over a typed CR as it is (ICRNL off).
+  bool terminalEnterSendsCR = false;
+  // The program's standard input pipe is non-blocking, as a parent may
+  // leave a shared pipe.
+  bool inputNonBlocking = false;
+  // The program's standard output pipe is non-blocking and already full
+  // when it starts; nothing is read from it for this long.  The bytes that
+  // filled it are not part of the result.
+  std::optional<std::chrono::milliseconds> fullNonBlockingOutputFor;
 
   RunOptions& from(InputKind kind, std::string bytes = "") {
     input = kind;
@@ -78,6 +89,18 @@ struct RunOptions {
   }
   RunOptions& keyByKeyTerminal() {
     terminalKeyByKey = true;
+    return *this;
+  }
+  RunOptions& enterSendsCR() {
+    terminalEnterSendsCR = true;
+    return *this;
+  }
+  RunOptions& nonBlockingInput() {
+    inputNonBlocking = true;
+    return *this;
+  }
+  RunOptions& fullNonBlockingOutput(std::chrono::milliseconds heldFor) {
+    fullNonBlockingOutputFor = heldFor;
     return *this;
   }
   RunOptions& to(OutputKind kind) {

@@ -34,6 +34,10 @@ bool FakeHost::isCharacterDevice(int descriptor) {
   return descriptor >= 0 && descriptor < 3 && characterDevice[descriptor];
 }
 
+bool FakeHost::isPipe(int descriptor) {
+  return descriptor >= 0 && descriptor < 3 && pipeDevice[descriptor];
+}
+
 int32_t FakeHost::readBytes(int descriptor, char* buffer, int32_t count) {
   ++reads;
   if (descriptor != standardInput || input_.empty())

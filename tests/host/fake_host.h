@@ -1,6 +1,6 @@
 // An in-memory host for running the program inside a test: scripted
-// standard input (a terminal that hands out one line per read, or a pipe
-// that hands out what it holds), captured standard output and error,
+// standard input (a terminal that hands out one line per read, or a file
+// or pipe that hands out what it holds), captured standard output and error,
 // chosen device kinds, and injected read, write and allocation failures.
 #pragma once
 
@@ -34,7 +34,10 @@ class FakeHost : public Host {
   // --- set-up of a run ---
   // Standard input and output as terminals (one shared console unit).
   void useTerminal() { characterDevice[0] = characterDevice[1] = true; }
-  // Each call is what one read returns (a line typed at a terminal).
+  // Standard input as a pipe: what one read returns depends on its writer.
+  void useInputPipe() { pipeDevice[0] = true; }
+  // Each call is what one read returns (a line typed at a terminal, or what
+  // a pipe's writer wrote at once).
   void typeLine(const std::string& bytes) { input_.push_back({bytes, false}); }
   // Bytes of a file or pipe: reads hand out up to the count asked for.
   void feed(const std::string& bytes);
@@ -48,6 +51,8 @@ class FakeHost : public Host {
   void setProgramOutcome(const std::string& path, ProgramOutcome outcome) { outcomes_[path] = outcome; }
 
   bool characterDevice[3] = {false, false, false};
+  bool pipeDevice[3] = {false, false, false};
+  bool enterSendsCR = false;  // the terminal hands over a lone CR for Enter
   int32_t maxBytesPerWrite = 1 << 30;  // smaller values make writes short
   bool argumentsUnavailable = false;
   bool environmentUnavailable = false;
@@ -68,6 +73,10 @@ class FakeHost : public Host {
 
   // --- Host ---
   bool isCharacterDevice(int descriptor) override;
+  bool isPipe(int descriptor) override;
+  bool enterSendsCarriageReturn(int descriptor) override {
+    return isCharacterDevice(descriptor) && enterSendsCR;
+  }
   int32_t readBytes(int descriptor, char* buffer, int32_t count) override;
   WriteOutcome writeBytes(int descriptor, const char* bytes, int32_t count) override;
   void* allocate(size_t size) override;

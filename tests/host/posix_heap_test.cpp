@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "host/address_sanitizer.h"
+#include "host/heap_model.h"
 #include "host/host_posix.h"
 
 namespace {
@@ -68,6 +71,35 @@ TEST(PosixHeap, BlocksLargerThanTheRegionStillArrive) {
   host.release(large);
   host.release(small);
   host.release(nullptr);
+}
+
+// The model check on scripts that reach the edges on purpose, then on many
+// random ones.  A script is a run of steps: 0 n allocates n % 65 bytes, 4 d
+// allocates what the room left holds, plus d % 34 - 17 bytes; 5 releases
+// the newest block, 6 i block i, 7 the oldest.
+TEST(PosixHeap, ModelOfAllocationsAndReleases) {
+  struct Script {
+    const char* what;
+    std::vector<uint8_t> steps;
+  } scripts[] = {
+      {"one-byte blocks side by side", {0, 1, 0, 1, 0, 1, 6, 1, 5, 5}},
+      {"empty blocks between others", {0, 0, 0, 1, 0, 0, 0, 64, 7, 7}},
+      {"the region filled exactly", {4, 17, 0, 1, 7}},
+      {"one byte more than the region holds", {4, 18}},
+      {"a header's size more than the region holds", {4, 33}},
+      {"the last room filled after small blocks", {0, 3, 0, 17, 4, 17, 4, 17, 6, 0, 5, 5}},
+      {"a block less than the region holds", {4, 1, 0, 0, 0, 1}},
+  };
+  for (const Script& script : scripts)
+    EXPECT_EQ(HeapModel::run(script.steps.data(), script.steps.size()), "") << script.what;
+
+  std::mt19937 random(2004);
+  for (int run = 0; run < 300; ++run) {
+    std::vector<uint8_t> steps(400);
+    for (uint8_t& step : steps)
+      step = static_cast<uint8_t>(random());
+    ASSERT_EQ(HeapModel::run(steps.data(), steps.size()), "") << "random script " << run;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+// The description buffer of output statements as it grows: items and
+// captured texts that cross its first size and its reserve, once and many
+// times, alone and under a statement set aside, written byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/layer_fixture.h"
+
+namespace {
+
+// The text of item `k`: letters that differ from item to item and from
+// byte to byte, so a copy that lands elsewhere shows.
+std::string itemText(int32_t k, int32_t length) {
+  std::string text(static_cast<size_t>(length), ' ');
+  for (int32_t j = 0; j < length; ++j)
+    text[static_cast<size_t>(j)] = static_cast<char>('a' + (k * 7 + j) % 26);
+  return text;
+}
+
+// Adds one text item per length to the statement being collected and
+// returns what the items say, joined.
+std::string addTexts(ConsoleLayer& io, const std::vector<int32_t>& lengths, int32_t firstK) {
+  std::string joined;
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    std::string text = itemText(firstK + static_cast<int32_t>(i), lengths[i]);
+    io.writeText(textOf(text));
+    joined += text;
+    text.assign(text.size(), '#');  // captured already: this must not show
+  }
+  return joined;
+}
+
+// Text items lie in records of at most 79 characters, one after the other,
+// so the output without its line breaks is the texts joined.
+void expectTextsInRecords(const std::string& out, const std::string& joined, const char* what) {
+  std::string unbroken;
+  size_t from = 0;
+  for (;;) {
+    size_t lineBreak = out.find("\r\n", from);
+    std::string record = out.substr(from, lineBreak == std::string::npos ? std::string::npos
+                                                                         : lineBreak - from);
+    EXPECT_LE(record.size(), 79u) << what;
+    unbroken += record;
+    if (lineBreak == std::string::npos)
+      break;
+    from = lineBreak + 2;
+  }
+  ASSERT_EQ(unbroken.size(), joined.size()) << what;
+  EXPECT_TRUE(unbroken == joined) << what << ": first difference at byte "
+                                  << std::mismatch(unbroken.begin(), unbroken.end(), joined.begin()).first -
+                                         unbroken.begin();
+}
+
+std::vector<int32_t> repeated(std::vector<int32_t> pattern, size_t count) {
+  std::vector<int32_t> lengths;
+  for (size_t i = 0; i < count; ++i)
+    lengths.push_back(pattern[i % pattern.size()]);
+  return lengths;
+}
+
+TEST(DescriptionBuffer, GrowsAndKeepsEveryItem) {
+  std::vector<int32_t> everyLength;
+  for (int32_t length = 0; length < 98; ++length)
+    everyLength.push_back(length);
+  struct Case {
+    const char* what;
+    std::vector<int32_t> lengths;
+    int32_t minimumGrowths;  // so the case reaches what it says
+  } cases[] = {
+      {"captured texts crossing the first size once", repeated({700}, 30), 1},
+      {"captured texts crossing it several times", repeated({1000, 999, 1}, 150), 4},
+      {"items alone, each without a text", repeated({0}, 2000), 2},
+      {"items and short texts, every length to 97", repeated(everyLength, 1500), 3},
+      {"one text longer than a step", {10, 45000, 10}, 1},
+  };
+  for (const Case& c : cases) {
+    LayerSession s;
+    s.start();
+    int32_t before = s.host.allocations;
+    std::string joined;
+    s.io->beginWrite(defaultOutputUnit);
+    joined = addTexts(*s.io, c.lengths, 0);
+    EXPECT_GE(s.host.allocations - before, c.minimumGrowths) << c.what;
+    EXPECT_EQ(s.io->endWrite(), 0) << c.what;
+    expectTextsInRecords(s.host.out, joined, c.what);
+    EXPECT_EQ(s.host.err, "") << c.what;
+    EXPECT_EQ(s.finish(), 0) << c.what;
+    EXPECT_EQ(s.host.liveAllocations(), 0u) << c.what;
+  }
+}
+
+// A statement begun while another collects its items grows the buffer
+// under the one set aside: the outer statement's items and texts, below and
+// above the inner one's, must come through the growth unchanged, and the
+// buffer grown by the inner statement serves the outer one afterwards.
+TEST(DescriptionBuffer, GrowsUnderAStatementSetAside) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> outerBefore, inner, outerAfter;
+  } cases[] = {
+      {"inner statement grows the buffer once", repeated({300, 0, 7}, 100), repeated({500}, 40),
+       repeated({11}, 10)},
+      {"inner statement grows it several times", repeated({13, 0}, 300), repeated({999, 2}, 120),
+       repeated({1000, 0, 3}, 60)},
+  };
+  for (const Case& c : cases) {
+    LayerSession s;
+    s.start();
+    s.io->beginWrite(defaultOutputUnit);
+    std::string outer = addTexts(*s.io, c.outerBefore, 0);
+    s.io->beginWrite(defaultOutputUnit);
+    std::string inner = addTexts(*s.io, c.inner, 5000);
+    EXPECT_EQ(s.io->endWrite(), 0) << c.what;
+    outer += addTexts(*s.io, c.outerAfter, 9000);
+    EXPECT_EQ(s.io->endWrite(), 0) << c.what;
+    expectTextsInRecords(s.host.out, inner + outer, c.what);
+    EXPECT_EQ(s.finish(), 0) << c.what;
+    EXPECT_EQ(s.host.liveAllocations(), 0u) << c.what;
+  }
+}
+
+// A grown buffer is kept and reused: statements after it still write their
+// own items only.
+TEST(DescriptionBuffer, LaterStatementsReuseTheGrownBuffer) {
+  LayerSession s;
+  s.start();
+  std::string joined;
+  for (int32_t statement = 0; statement < 4; ++statement) {
+    s.io->beginWrite(defaultOutputUnit);
+    joined += addTexts(*s.io, repeated({statement * 300 + 1, 0}, 120), statement * 1000);
+    EXPECT_EQ(s.io->endWrite(), 0) << "statement " << statement;
+  }
+  expectTextsInRecords(s.host.out, joined, "four statements");
+}
+
+}  // namespace

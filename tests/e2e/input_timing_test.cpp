@@ -1,0 +1,89 @@
+// Standard descriptors in the states a parent may leave them in: pipes
+// left non-blocking, with a writer that is late or a reader that is slow;
+// a terminal whose Enter is CR; and a pipe writer whose pauses fall around
+// a Ctrl-Z.  None of them may change what the dialog writes or how the run
+// ends.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "e2e/expected_bytes.h"
+#include "e2e/run_program.h"
+
+namespace e2e {
+namespace {
+
+const std::string answers = "Ali\nVeli\n1985\n\n";
+const std::chrono::milliseconds pause{300};
+
+// The program waits for a non-blocking pipe instead of failing its read or
+// losing its writes.
+TEST(NonBlockingDescriptorsTest, NothingIsLostAndNothingFails) {
+  struct Case {
+    const char* what;
+    RunOptions options;
+  } cases[] = {
+      {"input from a late writer",
+       RunOptions().from(InputKind::pipe).nonBlockingInput().thenAfter(pause, answers)},
+      {"input from a writer pausing mid-line",
+       RunOptions().from(InputKind::pipe, "Al").nonBlockingInput().thenAfter(pause, "i\nVeli\n1985\n\n")},
+      {"output into a full pipe read later",
+       RunOptions().from(InputKind::pipe, answers).fullNonBlockingOutput(pause)},
+      {"both at once",
+       RunOptions().from(InputKind::pipe).nonBlockingInput().thenAfter(pause, answers).fullNonBlockingOutput(
+           pause * 2)},
+  };
+  for (const Case& c : cases) {
+    RunResult result = runProgram(c.options);
+    ASSERT_FALSE(result.timedOut) << c.what;
+    EXPECT_EQ(result.standardOutput, redirectedUpToReply() + crlf) << c.what;
+    EXPECT_EQ(result.standardError, "") << c.what;
+    EXPECT_TRUE(result.exited) << c.what;
+    EXPECT_EQ(result.exitStatus, 0) << c.what;
+  }
+}
+
+// A terminal that hands over CR for Enter, out of line mode: keys typed
+// one by one or all ahead, each answer and the reply end at their CR.
+TEST(CarriageReturnTerminalTest, EnterEndsEachAnswer) {
+  const std::string typed = "Ali\rVeli\r1985\recho hi\r";
+  const RunOptions runs[] = {
+      RunOptions().from(InputKind::terminal).thenKeyByKey(typed, std::chrono::milliseconds(15)),
+      RunOptions().from(InputKind::terminal, typed),
+  };
+  for (RunOptions options : runs) {
+    options.keyByKeyTerminal().enterSendsCR().to(OutputKind::terminal).withEnvironment("COMSPEC",
+                                                                                         std::nullopt);
+    const char* what = options.laterInput.empty() ? "typed ahead" : "key by key";
+    RunResult result = runProgram(options);
+    ASSERT_FALSE(result.timedOut) << what;
+    EXPECT_EQ(result.standardOutput, interactiveUpToReply() + "hi\n" + crlf) << what;
+    EXPECT_EQ(result.standardError, "") << what;
+    EXPECT_EQ(result.exitStatus, 0) << what;
+  }
+}
+
+// Ctrl-Z right before a line end ends input at a pipe however the writer's
+// pauses fall: all at once, after the line, or inside it.
+TEST(PipeCtrlZTest, EndsInputWhateverTheWritersTiming) {
+  const std::string endOfFileAtRead =
+      "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n";
+  const RunOptions runs[] = {
+      RunOptions().from(InputKind::pipe, "Ali\x1a\r\nVeli\n1980\n\n"),
+      RunOptions().from(InputKind::pipe, "Ali\x1a\r\n").thenAfter(pause, "Veli\n1980\n\n"),
+      RunOptions().from(InputKind::pipe, "Ali\x1a").thenAfter(pause, "\r\nVeli\n1980\n\n"),
+  };
+  for (const RunOptions& options : runs) {
+    RunResult result = runProgram(options);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.standardOutput, upToFirstPrompt() + crlf) << options.inputBytes;
+    EXPECT_EQ(result.standardError, endOfFileAtRead) << options.inputBytes;
+    EXPECT_EQ(result.exitStatus, 1) << options.inputBytes;
+  }
+}
+
+}  // namespace
+}  // namespace e2e
