@@ -2,10 +2,10 @@
 //
 // A handle table taken over at start-up from the block a parent passed
 // down, its empty standard slots filled from GetStdHandle; GetFileType as
-// the character-device test, ReadFile and WriteFile for raw bytes, a private growable heap,
-// the command line and the environment block as the process received them,
-// GetFileAttributesA for existence, CreateProcessA and a wait without limit
-// for running a program, and ExitProcess.
+// the character-device test, ReadFile and WriteFile for raw bytes, a
+// private growable heap, the command line and the environment block as the
+// process received them, GetFileAttributesA for existence, CreateProcessA
+// and a wait without limit for running a program, and ExitProcess.
 #include "host/host_win32.h"
 
 #include <windows.h>
