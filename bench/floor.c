@@ -42,7 +42,7 @@ static void record(const char *text) {
 static void fail(const char *message) {
   static char report[96] = "\r\nrun-time error ";
   strcat(report, message);
-  write(2, report, strlen(report));
+  if (write(2, report, strlen(report)) < 0) { /* nowhere left to report */ }
   if (lineOpen) put("\r\n", 2);
   exit(1);
 }

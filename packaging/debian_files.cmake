@@ -1,6 +1,7 @@
 # Run by CPack after it has installed greeting into its staging directory:
-# compresses the manual page and adds the copyright notice, the change log
-# and the lintian override that a Debian package carries.
+# drops the compiler's notes from the stripped binary, compresses the manual
+# page and adds the copyright notice, the change log and the lintian
+# override that a Debian package carries.
 
 # The staging directory holds the files under the packaging prefix.
 set(stage "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
@@ -8,6 +9,14 @@ if(NOT EXISTS "${stage}/bin/greeting")
   message(FATAL_ERROR "greeting is not in the staging directory ${stage}")
 endif()
 set(packaging "${CPACK_GREETING_PACKAGING_DIR}")
+
+# Stripping keeps .comment, the compilers' version strings, which nothing
+# at run time reads.
+execute_process(COMMAND "${CPACK_GREETING_OBJCOPY}" --remove-section=.comment "${stage}/bin/greeting"
+                RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "could not remove .comment from greeting")
+endif()
 
 find_program(gzip_program gzip REQUIRED)
 
@@ -28,11 +37,15 @@ file(REMOVE "${page}")
 
 set(doc "${stage}/${CPACK_GREETING_DOCDIR}")
 file(MAKE_DIRECTORY "${doc}")
+file(CHMOD "${doc}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                WORLD_READ WORLD_EXECUTE)
 file(COPY_FILE "${packaging}/copyright" "${doc}/copyright")
 file(CHMOD "${doc}/copyright" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-compress_into("${packaging}/changelog" "${doc}/changelog.gz")
+compress_into("${CPACK_GREETING_CHANGELOG}" "${doc}/changelog.gz")
 
 set(overrides "${stage}/${CPACK_GREETING_LINTIANDIR}")
 file(MAKE_DIRECTORY "${overrides}")
-file(COPY_FILE "${packaging}/lintian-overrides" "${overrides}/greeting")
+file(CHMOD "${stage}/share/lintian" "${overrides}"
+     PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+file(COPY_FILE "${CPACK_GREETING_LINTIAN_OVERRIDES}" "${overrides}/greeting")
 file(CHMOD "${overrides}/greeting" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
