@@ -30,6 +30,9 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Debian installs wine's loaders outside PATH; a `wine` on PATH serves as
 # well.  Its own diagnostics are silenced so that they never mix with the
-# bytes a test compares.
-find_program(GREETING_WINE NAMES ${greeting_wine_names} PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND};-E;env;WINEDEBUG=-all;${GREETING_WINE})
+# bytes a test compares.  The build runs nothing under wine, so without it
+# the program and its tests still compile; only the tests cannot run.
+find_program(GREETING_WINE NAMES ${greeting_wine_names} PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+if(GREETING_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND};-E;env;WINEDEBUG=-all;${GREETING_WINE})
+endif()

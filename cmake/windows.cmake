@@ -1,18 +1,11 @@
 # What the Windows build needs beyond the common one, when it is
-# cross-compiled (see cmake/mingw-w64.cmake):
-#  - GoogleTest built from source with the same toolchain, since no
-#    prebuilt Windows library of it exists on the build machine;
-#  - the end-to-end tests, which run the real greeting.exe under wine on
-#    pipes, files and a console window (a pseudo-terminal that wine's
-#    console host serves), through the real command interpreter, and from
-#    parents that hand it standard files of their own making.
+# cross-compiled (see cmake/mingw-w64.cmake): GoogleTest's replacement
+# hook, and the end-to-end tests, which run the real greeting.exe under
+# wine on pipes, files and a console window (a pseudo-terminal that wine's
+# console host serves), through the real command interpreter, and from
+# parents that hand it standard files of their own making.  GoogleTest
+# itself is built from source, as for every cross build.
 
-set(GREETING_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
-    "GoogleTest sources to build with the cross compiler")
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-# Its own build defines the GTest::gtest and GTest::gtest_main targets.
-add_subdirectory(${GREETING_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 # GoogleTest's replacement hook: see the header in cmake/googletest.
 target_include_directories(gtest BEFORE PUBLIC ${CMAKE_CURRENT_LIST_DIR}/googletest)
 

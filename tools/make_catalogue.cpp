@@ -13,6 +13,7 @@
 
 #include "runtime/catalogue.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -32,6 +33,20 @@ struct Entry {
 };
 
 using Codes = std::vector<uint16_t>;
+
+// Orders code lists element by element, a list before every longer one it
+// begins. Written out here rather than left to the library's `<` on
+// vectors, whose fast paths for small integers have compared raw bytes on
+// some targets: the tables must come out the same whichever machine builds
+// them.
+struct CodesBefore {
+  bool operator()(const Codes& left, const Codes& right) const {
+    size_t common = std::min(left.size(), right.size());
+    for (size_t i = 0; i < common; ++i)
+      if (left[i] != right[i]) return left[i] < right[i];
+    return left.size() < right.size();
+  }
+};
 
 class CatalogueError : public std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -217,7 +232,7 @@ class CatalogueBuilder {
   std::map<std::string, uint16_t> offsets_;
   Codes codes_;
   std::map<uint16_t, Codes> tailsAt_;
-  std::map<Codes, uint16_t> tailPositions_;
+  std::map<Codes, uint16_t, CodesBefore> tailPositions_;
 };
 
 // ---- Writing the source ----------------------------------------------------

@@ -212,6 +212,20 @@ void connectError(const RunOptions& options, Plumbing& p) {
   setNonBlocking(p.readError.get());
 }
 
+// The program's command line: its path alone, or, for a program built for
+// another machine, the emulator's command with the path after it.  The
+// emulator runs the program in its own process, so the process the test
+// starts is the program's, with its descriptors, terminal and signals.
+std::vector<std::string> programCommand() {
+#ifdef GREETING_LAUNCHER
+  std::vector<std::string> command = {GREETING_LAUNCHER};
+#else
+  std::vector<std::string> command;
+#endif
+  command.push_back(GREETING_BINARY);
+  return command;
+}
+
 // Forks the program with its descriptors in place, then closes the child's
 // ends here: only the child may hold them, or the ends of input never show.
 pid_t startChild(const RunOptions& options, Plumbing& p) {
@@ -220,8 +234,11 @@ pid_t startChild(const RunOptions& options, Plumbing& p) {
   int outputFd = options.output == OutputKind::terminal ? slave : p.childOutput.get();
   int errorFd = options.error == ErrorKind::sameAsOutput ? outputFd : p.childError.get();
 
-  std::string binary = GREETING_BINARY;
-  std::vector<char*> arguments = {binary.data(), nullptr};
+  std::vector<std::string> command = programCommand();
+  std::vector<char*> arguments;
+  for (auto& argument : command)
+    arguments.push_back(argument.data());
+  arguments.push_back(nullptr);
   std::vector<std::string> environmentStrings = childEnvironment(options);
   std::vector<char*> environment;
   for (auto& entry : environmentStrings)

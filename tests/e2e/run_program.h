@@ -139,7 +139,8 @@ struct RunResult {
   bool timedOut = false;  // killed by the harness
 };
 
-// Runs GREETING_BINARY with the options.  Problems of the harness itself
+// Runs GREETING_BINARY with the options (a cross build starts it through
+// its emulator, GREETING_LAUNCHER).  Problems of the harness itself
 // (a pipe, a terminal or a process that cannot be made) throw
 // std::runtime_error.
 RunResult runProgram(const RunOptions& options);

@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -314,6 +317,34 @@ TEST(CatalogueTables, EveryCodeIsOneOfTheKnownKinds) {
 
 // ---- The generator ---------------------------------------------------------
 
+// A folder of the test's own under the temporary folder, removed with its
+// contents at the end: runs at the same time never touch each other's files.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::random_device random;
+    auto clock = std::chrono::steady_clock::now().time_since_epoch().count();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name = "catalogue-" + std::to_string(random()) + "-" +
+                         std::to_string(clock + attempt);
+      path_ = std::filesystem::path(testing::TempDir()) / name;
+      if (std::filesystem::create_directory(path_)) return;
+    }
+    throw std::runtime_error("no fresh folder under " + testing::TempDir());
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 struct RefusedText {
   const char* what;
   std::string line;
@@ -336,9 +367,9 @@ TEST(CatalogueGenerator, RefusesTextsTheStoreCannotHold) {
   std::vector<std::string> lines = readLines(CATALOGUE_MESSAGES_FILE);
   size_t first = 0;
   while (lines[first].empty() || lines[first][0] == '#') ++first;
-  std::filesystem::path dir = testing::TempDir();
-  std::filesystem::path list = dir / "catalogue_fixture.txt";
-  std::filesystem::path output = dir / "catalogue_fixture.cpp";
+  ScratchFolder folder;
+  std::filesystem::path list = folder.path() / "catalogue_fixture.txt";
+  std::filesystem::path output = folder.path() / "catalogue_fixture.cpp";
   for (const RefusedText& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> fixture = lines;
