@@ -94,8 +94,12 @@ elseif(GREETING_STATIC)
   target_compile_options(greeting_core PRIVATE ${compile_flags})
   target_compile_options(greeting PRIVATE ${compile_flags})
   # With link-time optimisation the code is generated at the link, which
-  # must therefore see the code-generation flags too.
+  # must therefore see the code-generation flags too: that of greeting, and
+  # that of every other program linking the library, such as the tests (on
+  # MinGW the stack protector's check comes from a library that only such
+  # a link pulls in).
   target_link_options(greeting PRIVATE ${compile_flags} ${link_flags})
+  target_link_options(greeting_core INTERFACE ${compile_flags})
 
   include(CheckIPOSupported)
   check_ipo_supported(RESULT greeting_ipo OUTPUT greeting_ipo_output LANGUAGES CXX)

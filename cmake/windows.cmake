@@ -1,8 +1,10 @@
 # What the Windows build needs beyond the common one, when it is
 # cross-compiled (see cmake/mingw-w64.cmake): GoogleTest's replacement
 # hook, and the end-to-end tests, which run the real greeting.exe under
-# wine on pipes and files and through the real command interpreter.
-# GoogleTest itself is built from source, as for every cross build.
+# wine on pipes, files and a console window (a pseudo-terminal that wine's
+# console host serves), through the real command interpreter, and from
+# parents that hand it standard files of their own making.  GoogleTest
+# itself is built from source, as for every cross build.
 
 # GoogleTest's replacement hook: see the header in cmake/googletest.
 target_include_directories(gtest BEFORE PUBLIC ${CMAKE_CURRENT_LIST_DIR}/googletest)
@@ -14,6 +16,11 @@ set(unit_test_filter TEST_FILTER "-CatalogueGenerator.RefusesTextsTheStoreCannot
 # A program as small as the command interpreter's stand-in can be: it shows
 # which file was started and the command line it received.
 add_executable(show_command_line ${CMAKE_SOURCE_DIR}/tests/e2e/wine/show_command_line.cpp)
+# Another stand-in, which shows the inherited-files block it received, and a
+# parent that starts greeting.exe with a read-only standard output or with
+# an inherited-files block of its own.
+add_executable(show_inherited_files ${CMAKE_SOURCE_DIR}/tests/e2e/wine/show_inherited_files.cpp)
+add_executable(start_with_handles ${CMAKE_SOURCE_DIR}/tests/e2e/wine/start_with_handles.cpp)
 
 # The first run of wine creates its prefix and says so on standard error;
 # that happens here, before any test compares what a program wrote.
@@ -22,11 +29,14 @@ set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 
 set(wine_e2e_scripts
   ${CMAKE_SOURCE_DIR}/tests/e2e/wine/dialog_test.sh
-  ${CMAKE_SOURCE_DIR}/tests/e2e/wine/command_test.sh)
+  ${CMAKE_SOURCE_DIR}/tests/e2e/wine/command_test.sh
+  ${CMAKE_SOURCE_DIR}/tests/e2e/wine/console_test.sh
+  ${CMAKE_SOURCE_DIR}/tests/e2e/wine/handles_test.sh)
 foreach(script IN LISTS wine_e2e_scripts)
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME wine_e2e.${name}
            COMMAND bash ${script} $<TARGET_FILE:greeting> $<TARGET_FILE:show_command_line>
-                   ${GREETING_WINE})
+                   ${GREETING_WINE} $<TARGET_FILE:show_inherited_files>
+                   $<TARGET_FILE:start_with_handles>)
   set_tests_properties(wine_e2e.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
 endforeach()

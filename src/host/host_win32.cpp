@@ -1,10 +1,11 @@
 // The host interface on Win32.
 //
-// Standard handles through GetStdHandle, GetFileType as the character-device
-// test, ReadFile and WriteFile for raw bytes, a private growable heap,
-// the command line and the environment block as the process received them,
-// GetFileAttributesA for existence, CreateProcessA and a wait without limit
-// for running a program, and ExitProcess.
+// A handle table taken over at start-up from the block a parent passed
+// down, its empty standard slots filled from GetStdHandle; GetFileType as
+// the character-device test, ReadFile and WriteFile for raw bytes, a
+// private growable heap, the command line and the environment block as the
+// process received them, GetFileAttributesA for existence, CreateProcessA
+// and a wait without limit for running a program, and ExitProcess.
 #include "host/host_win32.h"
 
 #include <windows.h>
@@ -12,19 +13,12 @@
 #include <cstring>
 
 #include "host/command_conventions.h"
+#include "host/inherited_files.h"
 
 namespace {
 
 constexpr DWORD noSerialisation = HEAP_NO_SERIALIZE;  // one thread only
 constexpr SIZE_T initialHeapSize = 4096;
-constexpr int32_t standardHandleCount = 3;
-
-// Flags of a slot in the inherited-files block, as the run-time of a started
-// program reads them: open, text mode, and pipe or character device.
-constexpr unsigned char slotOpen = 0x01;
-constexpr unsigned char slotPipe = 0x08;
-constexpr unsigned char slotDevice = 0x40;
-constexpr unsigned char slotText = 0x80;
 
 // The platform hands an exception back here when nothing claimed it; the
 // process ends at once with the exception code, running nothing else.
@@ -110,14 +104,40 @@ int32_t splitCommandLine(const char* line, char** list, char* text) {
 }
 
 Win32Host::Win32Host()
-    : version_(GetVersion()), heap_(HeapCreate(noSerialisation, initialHeapSize, 0)) {}
+    : version_(GetVersion()), heap_(HeapCreate(noSerialisation, initialHeapSize, 0)) {
+  takeOverHandles();
+}
 
-void* Win32Host::standardHandle(int descriptor) const {
+// A slot of the parent's block fills its slot of the table when it is
+// marked open and holds a handle this process can use; every slot left
+// empty gets the process's own standard handle.  Slots past the standard
+// ones are not kept: nothing here reads or writes them, and a started
+// program inherits them from the platform all the same.
+void Win32Host::takeOverHandles() {
   static const DWORD which[standardHandleCount] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE,
                                                    STD_ERROR_HANDLE};
+  STARTUPINFOA startup;
+  std::memset(&startup, 0, sizeof startup);
+  startup.cb = sizeof startup;
+  GetStartupInfoA(&startup);
+  InheritedFiles inherited(startup.lpReserved2, startup.cbReserved2, sizeof(HANDLE));
+  for (int32_t slot = 0; slot < standardHandleCount; ++slot) {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (slot < inherited.count() && (inherited.flags(slot) & inheritedSlotOpen) != 0) {
+      handle = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(inherited.handle(slot)));
+      if (handle == nullptr || GetFileType(handle) == FILE_TYPE_UNKNOWN)
+        handle = INVALID_HANDLE_VALUE;
+    }
+    if (handle == INVALID_HANDLE_VALUE)
+      handle = GetStdHandle(which[slot]);
+    handles_[slot] = handle;
+  }
+}
+
+void* Win32Host::standardHandle(int descriptor) const {
   if (descriptor < 0 || descriptor >= standardHandleCount)
     return INVALID_HANDLE_VALUE;
-  return GetStdHandle(which[descriptor]);
+  return handles_[descriptor];
 }
 
 const CommandConventions& Win32Host::commandConventions() { return windowsConventions; }
@@ -213,34 +233,30 @@ HostError Win32Host::testPath(const char* path) {
 }
 
 // The block through which a started program's run-time takes over this
-// process's low-level files: the count, one flag byte per slot, then one
-// handle per slot.  Only the three standard handles are in use.
+// process's low-level files: the slots of the handle table in use, which
+// are the three standard ones.
 void* Win32Host::inheritedFilesBlock(unsigned short& size) {
-  constexpr size_t handleBytes = sizeof(HANDLE);
-  size = static_cast<unsigned short>(sizeof(int32_t) + standardHandleCount * (1 + handleBytes));
-  auto* block = static_cast<unsigned char*>(allocate(size));
-  if (block == nullptr)
-    return nullptr;
-  int32_t count = standardHandleCount;
-  std::memcpy(block, &count, sizeof count);
-  unsigned char* flags = block + sizeof count;
-  unsigned char* handles = flags + standardHandleCount;
-  for (int descriptor = 0; descriptor < standardHandleCount; ++descriptor) {
-    HANDLE handle = standardHandle(descriptor);
+  unsigned char flags[standardHandleCount];
+  uint64_t handles[standardHandleCount];
+  for (int32_t slot = 0; slot < standardHandleCount; ++slot) {
+    HANDLE handle = standardHandle(slot);
     bool open = handle != nullptr && handle != INVALID_HANDLE_VALUE;
     DWORD type = open ? GetFileType(handle) : FILE_TYPE_UNKNOWN;
     unsigned char flag = 0;
     if (open) {
-      flag = slotOpen | slotText;
+      flag = inheritedSlotOpen | inheritedSlotText;
       if (type == FILE_TYPE_CHAR)
-        flag |= slotDevice;
+        flag |= inheritedSlotDevice;
       else if (type == FILE_TYPE_PIPE)
-        flag |= slotPipe;
+        flag |= inheritedSlotPipe;
     }
-    flags[descriptor] = flag;
-    HANDLE passed = open ? handle : INVALID_HANDLE_VALUE;
-    std::memcpy(handles + descriptor * handleBytes, &passed, handleBytes);
+    flags[slot] = flag;
+    handles[slot] = reinterpret_cast<uintptr_t>(open ? handle : INVALID_HANDLE_VALUE);
   }
+  size = static_cast<unsigned short>(inheritedFilesSize(standardHandleCount, sizeof(HANDLE)));
+  auto* block = static_cast<unsigned char*>(allocate(size));
+  if (block != nullptr)
+    writeInheritedFiles(block, standardHandleCount, flags, handles, sizeof(HANDLE));
   return block;
 }
 

@@ -1,7 +1,8 @@
 # Shared by the end-to-end tests that run greeting.exe under wine.
 #
 # Each test script is called by CTest as
-#   bash SCRIPT GREETING_EXE SHOW_COMMAND_LINE_EXE WINE
+#   bash SCRIPT GREETING_EXE SHOW_COMMAND_LINE_EXE WINE \
+#        SHOW_INHERITED_FILES_EXE START_WITH_HANDLES_EXE
 # and exits with status 0 when every check passed.  A check compares bytes
 # exactly; on a mismatch both sides are shown as od -c dumps.
 set -u
@@ -9,6 +10,8 @@ set -u
 greeting=$1
 show_command_line=$2
 wine=$3
+show_inherited_files=$4
+start_with_handles=$5
 export WINEDEBUG=-all
 
 scratch=$(mktemp -d)

@@ -1,0 +1,70 @@
+# greeting.exe and the files it is handed under wine: writes that fail on a
+# full device and on a handle open only for reading, the inherited-files
+# block a started program receives, and a parent's block taken over at
+# start-up.
+source "$(dirname "$0")/common.sh" "$@"
+
+answers=$'Ali\nVeli\n1985\n\n'
+
+# --- write failures: the very first record cannot be written ---
+printf '%s' "$answers" | "$wine" "$greeting" > /dev/full 2> "$scratch/err"
+status=${PIPESTATUS[1]}
+check "standard output on a full device: report" \
+  "${crlf}run-time error F6422: WRITE(CON)${crlf}- no space left on device$crlf" "$scratch/err"
+check_status "standard output on a full device" 1 "$status"
+
+: > "$scratch/read-only"
+printf '%s' "$answers" | "$wine" "$start_with_handles" read-only "$(winpath "$scratch/read-only")" \
+  "$(winpath "$greeting")" > "$scratch/out" 2> "$scratch/err"
+status=${PIPESTATUS[1]}
+check "standard output open only for reading: report" \
+  "${crlf}run-time error F6421: WRITE(CON)${crlf}- file read-only or locked against writing$crlf" \
+  "$scratch/err"
+check_status "standard output open only for reading" 1 "$status"
+check "standard output open only for reading: the file stays empty" "" "$scratch/read-only"
+
+# --- the block a started program receives ---
+# A handle is 4 bytes in a 32-bit program and 8 in a 64-bit one: the
+# machine field of the executable's header tells which this is.
+header=$(od -An -tu4 -j60 -N4 "$greeting" | tr -d ' ')
+machine=$(od -An -tx2 -j$((header + 4)) -N2 "$greeting" | tr -d ' ')
+case $machine in
+  014c) block_size=19 ;;
+  8664) block_size=31 ;;
+  *) echo "FAIL: unknown machine $machine in $greeting"; exit 1 ;;
+esac
+
+# Standard input a pipe (open, text, pipe), output and error files (open,
+# text); each handle is the one the started program has as its own.
+probe=$(winpath "$show_inherited_files")
+run_in_cmd "$scratch" "${answers%$'\n'}x"$'\n' "set \"COMSPEC=$probe\""
+shown="size: $block_size${crlf}count: 3$crlf"
+shown+="slot 0: flags 89, its own standard handle$crlf"
+shown+="slot 1: flags 81, its own standard handle$crlf"
+shown+="slot 2: flags 81, its own standard handle$crlf"
+check "the block a started program receives: $block_size bytes, the three standard handles" \
+  "$redirected_up_to_reply$shown$crlf" "$scratch/out"
+check_status "the block a started program receives" 0 "$status"
+
+# --- a parent's block, taken over at start-up ---
+# Slot 1 of the block is a file while the standard output handle is the
+# parent's own: the dialog goes to the file.
+printf '%s' "$answers" | "$wine" "$start_with_handles" block "$(winpath "$scratch/slot1")" \
+  "$(winpath "$greeting")" > "$scratch/out" 2> "$scratch/err"
+status=${PIPESTATUS[1]}
+check "a parent's block: the dialog in the file of slot 1" "$redirected_up_to_reply$crlf" "$scratch/slot1"
+check "a parent's block: nothing on the standard output handle" "" "$scratch/out"
+check "a parent's block: nothing on standard error" "" "$scratch/err"
+check_status "a parent's block" 0 "$status"
+
+# The same block one byte too short for its count: ignored, so the
+# standard handles serve.
+printf '%s' "$answers" | "$wine" "$start_with_handles" short-block "$(winpath "$scratch/slot1")" \
+  "$(winpath "$greeting")" > "$scratch/out" 2> "$scratch/err"
+status=${PIPESTATUS[1]}
+check "a block too short for its count: the dialog on standard output" \
+  "$redirected_up_to_reply$crlf" "$scratch/out"
+check "a block too short for its count: the file of slot 1 untouched" "" "$scratch/slot1"
+check_status "a block too short for its count" 0 "$status"
+
+finish

@@ -1,0 +1,88 @@
+// The inherited-files block as this process writes it for a program it
+// starts, and as start-up reads one from its parent: layout and size for
+// both handle widths, and blocks too short for what they announce.
+#include "host/inherited_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A block of exactly `size` bytes on the heap, so that the address
+// sanitizer sees a read past its end.
+std::unique_ptr<unsigned char[]> blockOf(size_t size, int32_t count) {
+  auto block = std::make_unique<unsigned char[]>(size);
+  std::memset(block.get(), 0x5a, size);
+  if (size >= sizeof count)
+    std::memcpy(block.get(), &count, sizeof count);
+  return block;
+}
+
+TEST(InheritedFiles, WritesCountFlagsThenHandlesAndReadsThemBack) {
+  const unsigned char flags[] = {0x89, 0x81, 0xc1};
+  const uint64_t handles[] = {0x10, 0x2c, 0xffffffff};
+  struct Case {
+    size_t handleBytes;
+    size_t size;
+  } cases[] = {{4, 19}, {8, 31}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(inheritedFilesSize(3, c.handleBytes), c.size);
+    std::vector<unsigned char> block(c.size);
+    writeInheritedFiles(block.data(), 3, flags, handles, c.handleBytes);
+
+    int32_t count = 0;
+    std::memcpy(&count, block.data(), sizeof count);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(std::vector<unsigned char>(block.begin() + 4, block.begin() + 7),
+              std::vector<unsigned char>(flags, flags + 3));
+    InheritedFiles read(block.data(), block.size(), c.handleBytes);
+    ASSERT_EQ(read.count(), 3) << c.handleBytes;
+    for (int32_t slot = 0; slot < 3; ++slot) {
+      EXPECT_EQ(read.flags(slot), flags[slot]);
+      EXPECT_EQ(read.handle(slot), handles[slot]) << "slot " << slot << ", " << c.handleBytes;
+    }
+  }
+  // A 4-byte handle sits right after the flags, in the machine's order.
+  std::vector<unsigned char> narrow(19);
+  writeInheritedFiles(narrow.data(), 3, flags, handles, 4);
+  uint32_t second = 0;
+  std::memcpy(&second, narrow.data() + 7 + 4, sizeof second);
+  EXPECT_EQ(second, 0x2cu);
+}
+
+TEST(InheritedFiles, ABlockTooShortForItsCountHoldsNoSlot) {
+  struct Case {
+    const char* name;
+    size_t size;
+    int32_t count;
+    size_t handleBytes;
+    int32_t slots;
+  } cases[] = {
+      {"shorter than the count field", 3, 0, 4, 0},
+      {"the count alone, zero slots", 4, 0, 4, 0},
+      {"one byte short of three 4-byte slots", 18, 3, 4, 0},
+      {"exactly three 4-byte slots", 19, 3, 4, 3},
+      {"room to spare", 19, 2, 4, 2},
+      {"three 8-byte slots less one byte", 30, 3, 8, 0},
+      {"exactly three 8-byte slots", 31, 3, 8, 3},
+      {"a negative count", 19, -1, 4, 0},
+      {"a count whose size overflows", 19, 0x7fffffff, 8, 0},
+      {"a count of 4 in a 19-byte block", 19, 4, 4, 0},
+  };
+  for (const Case& c : cases) {
+    auto block = blockOf(c.size, c.count);
+    InheritedFiles read(block.get(), c.size, c.handleBytes);
+    EXPECT_EQ(read.count(), c.slots) << c.name;
+    // Every slot it admits to can be read without leaving the block.
+    for (int32_t slot = 0; slot < read.count(); ++slot) {
+      EXPECT_EQ(read.flags(slot), 0x5a) << c.name;
+      EXPECT_NE(read.handle(slot), 0u) << c.name;
+    }
+  }
+  EXPECT_EQ(InheritedFiles(nullptr, 19, 4).count(), 0) << "no block at all";
+}
+
+}  // namespace
