@@ -39,24 +39,17 @@ endif()
 option(GREETING_STATIC "Link greeting statically, hardened and with link-time optimisation"
        ${greeting_release_default})
 
-# Adds each flag the compiler accepts to the list named by `out`.
-function(greeting_accepted_compile_flags out)
+# Adds to the list named by `out` each flag that the compiler (`kind` cxx)
+# or the linker (`kind` link) accepts.
+function(greeting_accepted_flags out kind)
   set(accepted ${${out}})
   foreach(flag IN LISTS ARGN)
-    string(MAKE_C_IDENTIFIER "greeting_cxx${flag}" result)
-    check_cxx_compiler_flag("${flag}" ${result})
-    if(${result})
-      list(APPEND accepted "${flag}")
+    string(MAKE_C_IDENTIFIER "greeting_${kind}${flag}" result)
+    if(kind STREQUAL "link")
+      check_linker_flag(CXX "${flag}" ${result})
+    else()
+      check_cxx_compiler_flag("${flag}" ${result})
     endif()
-  endforeach()
-  set(${out} ${accepted} PARENT_SCOPE)
-endfunction()
-
-function(greeting_accepted_link_flags out)
-  set(accepted ${${out}})
-  foreach(flag IN LISTS ARGN)
-    string(MAKE_C_IDENTIFIER "greeting_link${flag}" result)
-    check_linker_flag(CXX "${flag}" ${result})
     if(${result})
       list(APPEND accepted "${flag}")
     endif()
@@ -73,11 +66,11 @@ elseif(GREETING_STATIC)
   if(WIN32)
     # The stack protector's check lives in the compiler's own static library
     # on MinGW; the checked C calls would need one more, so they stay off.
-    greeting_accepted_compile_flags(compile_flags -fstack-protector-strong)
-    greeting_accepted_link_flags(link_flags
+    greeting_accepted_flags(compile_flags cxx -fstack-protector-strong)
+    greeting_accepted_flags(link_flags link
       -static -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat -Wl,--no-insert-timestamp)
   else()
-    greeting_accepted_compile_flags(compile_flags
+    greeting_accepted_flags(compile_flags cxx
       -fstack-protector-strong -fcf-protection)
     # Checked C library calls need optimisation, which a release build has.
     list(APPEND compile_flags -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
@@ -88,7 +81,7 @@ elseif(GREETING_STATIC)
     else()
       list(APPEND link_flags -static)
     endif()
-    greeting_accepted_link_flags(link_flags -Wl,-z,relro -Wl,-z,now)
+    greeting_accepted_flags(link_flags link -Wl,-z,relro -Wl,-z,now)
   endif()
 
   target_compile_options(greeting_core PRIVATE ${compile_flags})
