@@ -17,8 +17,8 @@
 #include "console_io/raise.h"
 #include "fuzz_input.h"
 #include "fuzz_support.h"
+#include "layer_run.h"
 #include "host/fake_host.h"
-#include "runtime/process.h"
 
 namespace {
 
@@ -110,22 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.useTerminal();
   queueInput(host, input.rest(), terminal, pieceSize, failingRead);
 
-  int32_t exitStatus = -1000;
-  {
-    WatchedDescriptors watched;
-    try {
-      Process process(host);
-      process.startUp();
-      ConsoleLayer io(process);
-      io.initialise();
-      for (Statement& statement : statements)
-        runStatement(io, statement);
-      process.exitProgram(0);
-    } catch (const FakeExit& exit) {
-      exitStatus = exit.status;
-    }
-    watched.requireNothingWritten();
-  }
+  int32_t exitStatus = runOnConsoleLayer(host, [&](ConsoleLayer& io) {
+    for (Statement& statement : statements)
+      runStatement(io, statement);
+  });
 
   for (const Statement& statement : statements) {
     for (const GuardedItem& item : statement.items)

@@ -19,8 +19,8 @@
 #include "console_io/console_layer.h"
 #include "fuzz_input.h"
 #include "fuzz_support.h"
+#include "layer_run.h"
 #include "host/fake_host.h"
-#include "runtime/process.h"
 
 namespace {
 
@@ -136,26 +136,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FakeHost host;
   std::string expected;
   bool finished = false;  // the script ran to its end
-  int32_t exitStatus = -1000;
-  {
-    WatchedDescriptors watched;
-    try {
-      Process process(host);
-      process.startUp();
-      ConsoleLayer io(process);
-      io.initialise();
-      if (failingAfterStart != 0)
-        host.failAllocation(host.allocations + failingAfterStart);
-      ScriptRunner runner(io, handled);
-      runner.run(input);
-      expected = runner.expected();
-      finished = true;
-      process.exitProgram(0);
-    } catch (const FakeExit& exit) {
-      exitStatus = exit.status;
-    }
-    watched.requireNothingWritten();
-  }
+  int32_t exitStatus = runOnConsoleLayer(host, [&](ConsoleLayer& io) {
+    if (failingAfterStart != 0)
+      host.failAllocation(host.allocations + failingAfterStart);
+    ScriptRunner runner(io, handled);
+    runner.run(input);
+    expected = runner.expected();
+    finished = true;
+  });
 
   std::vector<ParsedReport> reports = requireWellFormedReports(host.err);
   if (!finished) {
