@@ -17,36 +17,41 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
+extern char** environ;
 
 enum { blockSize = 132 };
 
 static char block[blockSize + 1];
 static int position, filled;
 static int lineOpen, terminal;
-static const char *lastKind = "READ";
+static const char* lastKind = "READ";
 
-static void put(const char *bytes, size_t count) {
+static void put(const char* bytes, size_t count) {
   while (count > 0) {
     ssize_t n = write(1, bytes, count);
-    if (n <= 0) return;
+    if (n <= 0)
+      return;
     bytes += n;
     count -= (size_t)n;
   }
 }
 
-static void record(const char *text) {
-  if (lineOpen) put("\r\n", 2);
-  if (*text) put(text, strlen(text));
+static void record(const char* text) {
+  if (lineOpen)
+    put("\r\n", 2);
+  if (*text)
+    put(text, strlen(text));
   lineOpen = 1;
   lastKind = "WRITE";
 }
 
-static void fail(const char *message) {
+static void fail(const char* message) {
   static char report[96] = "\r\nrun-time error ";
   strcat(report, message);
-  if (write(2, report, strlen(report)) < 0) { /* nowhere left to report */ }
-  if (lineOpen) put("\r\n", 2);
+  if (write(2, report, strlen(report)) < 0) { /* nowhere left to report */
+  }
+  if (lineOpen)
+    put("\r\n", 2);
   exit(1);
 }
 
@@ -58,9 +63,11 @@ static void endOfFile(void) {
 static int nextByte(void) {
   if (position >= filled) {
     ssize_t n = read(0, block, blockSize);
-    if (n <= 0) endOfFile();
+    if (n <= 0)
+      endOfFile();
     filled = (int)n;
-    if (n < blockSize && block[n - 1] != '\n') block[filled++] = '\n';
+    if (n < blockSize && block[n - 1] != '\n')
+      block[filled++] = '\n';
     position = 0;
   }
   return (unsigned char)block[position++];
@@ -77,24 +84,28 @@ static void beginRead(void) {
 }
 
 static void endRead(int c) {
-  while (c != '\n') c = nextByte();
-  if (terminal) lineOpen = 0;
+  while (c != '\n')
+    c = nextByte();
+  if (terminal)
+    lineOpen = 0;
 }
 
 static int skipSeparators(void) {
   int c;
-  do c = nextByte();
+  do
+    c = nextByte();
   while (c == ' ' || c == '\t' || c == '\r' || c == '\n');
   return c;
 }
 
 /* A list-directed name: the first word, blank-padded to its field. */
-static void readName(char *field, int width) {
+static void readName(char* field, int width) {
   int c, length = 0;
   beginRead();
   c = skipSeparators();
   while (c != ' ' && c != ',' && c != '\t' && c != '\r' && c != '\n') {
-    if (length < width) field[length++] = (char)c;
+    if (length < width)
+      field[length++] = (char)c;
     c = nextByte();
   }
   memset(field + length, ' ', (size_t)(width - length));
@@ -109,30 +120,34 @@ static int readYear(void) {
     negative = c == '-';
     c = nextByte();
   }
-  for (; c >= '0' && c <= '9'; c = nextByte(), ++digits) value = value * 10 + (c - '0');
+  for (; c >= '0' && c <= '9'; c = nextByte(), ++digits)
+    value = value * 10 + (c - '0');
   if (digits == 0 || (c != ' ' && c != ',' && c != '\t' && c != '\r' && c != '\n'))
     fail("F6101: READ(CON)\r\n- invalid INTEGER\r\n");
   endRead(c);
   return negative ? -value : value;
 }
 
-static size_t trimmed(const char *text, size_t length) {
-  while (length > 0 && text[length - 1] == ' ') --length;
+static size_t trimmed(const char* text, size_t length) {
+  while (length > 0 && text[length - 1] == ' ')
+    --length;
   return length;
 }
 
 /* The reply runs through the interpreter named by COMSPEC, else /bin/sh. */
-static void runReply(char *reply) {
-  const char *shell = getenv("COMSPEC");
-  char *arguments[4];
+static void runReply(char* reply) {
+  const char* shell = getenv("COMSPEC");
+  char* arguments[4];
   pid_t child;
   int status;
-  if (shell == NULL || access(shell, X_OK) != 0) shell = "/bin/sh";
-  arguments[0] = (char *)shell;
+  if (shell == NULL || access(shell, X_OK) != 0)
+    shell = "/bin/sh";
+  arguments[0] = (char*)shell;
   arguments[1] = "-c";
   arguments[2] = reply;
   arguments[3] = NULL;
-  if (posix_spawn(&child, shell, NULL, NULL, arguments, environ) == 0) waitpid(child, &status, 0);
+  if (posix_spawn(&child, shell, NULL, NULL, arguments, environ) == 0)
+    waitpid(child, &status, 0);
 }
 
 static void pauseForReply(void) {
@@ -140,17 +155,22 @@ static void pauseForReply(void) {
   char reply[129];
   size_t length = 0;
   int c;
-  if (lineOpen) put("\r\n", 2);
+  if (lineOpen)
+    put("\r\n", 2);
   put(closing, sizeof closing - 1);
-  if (terminal) position = filled = 0;
+  if (terminal)
+    position = filled = 0;
   while ((c = nextByte()) != '\n' && c != '\r')
-    if (length < 128) reply[length++] = (char)c;
-  while (length > 0 && (reply[length - 1] == ' ' || reply[length - 1] == '\t')) --length;
+    if (length < 128)
+      reply[length++] = (char)c;
+  while (length > 0 && (reply[length - 1] == ' ' || reply[length - 1] == '\t'))
+    --length;
   reply[length] = '\0';
-  if (length > 0) runReply(reply);
+  if (length > 0)
+    runReply(reply);
 }
 
-static const char *const banner[] = {
+static const char* const banner[] = {
     "*   *  *   *  *****      ***   *****   ***",
     "*   *  *   *    *       *   *      *  *   *",
     "*   *  *   *    *       *   *     *   *   *",
@@ -166,7 +186,8 @@ int main(void) {
   int year;
 
   terminal = isatty(0) && isatty(1);
-  for (i = 0; i < sizeof banner / sizeof banner[0]; ++i) record(banner[i]);
+  for (i = 0; i < sizeof banner / sizeof banner[0]; ++i)
+    record(banner[i]);
   record("");
   record("Adiniz:");
   readName(firstName, 10);
@@ -179,7 +200,8 @@ int main(void) {
   last = trimmed(surname, 10);
   memset(fullName, ' ', 20);
   memcpy(fullName, firstName, first);
-  if (first < 20) memcpy(fullName + first + 1, surname, first + 1 + last > 20 ? 20 - first - 1 : last);
+  if (first < 20)
+    memcpy(fullName + first + 1, surname, first + 1 + last > 20 ? 20 - first - 1 : last);
   fullName[20] = '\0';
 
   record("");
@@ -191,10 +213,13 @@ int main(void) {
     unsigned age = 2004u - (unsigned)year, magnitude = (int)age < 0 ? -age : age;
     int at = 11;
     digits[at] = '\0';
-    do digits[--at] = (char)('0' + magnitude % 10);
+    do
+      digits[--at] = (char)('0' + magnitude % 10);
     while ((magnitude /= 10) != 0);
-    if ((int)age < 0) digits[--at] = '-';
-    while (at > 0) digits[--at] = ' ';
+    if ((int)age < 0)
+      digits[--at] = '-';
+    while (at > 0)
+      digits[--at] = ' ';
     strcat(greeting, digits);
   }
   strcat(greeting, ")");

@@ -30,10 +30,10 @@ namespace {
 constexpr size_t longestBuiltPath = 259;
 constexpr size_t longestPathEntry = 257;
 
-const HostError answers[] = {HostError::notFound,         HostError::none,
-                             HostError::accessDenied,     HostError::argumentsTooLong,
-                             HostError::notEnoughMemory,  HostError::notExecutable,
-                             HostError::invalidArgument,  HostError::other};
+const HostError answers[] = {HostError::notFound,        HostError::none,
+                             HostError::accessDenied,    HostError::argumentsTooLong,
+                             HostError::notEnoughMemory, HostError::notExecutable,
+                             HostError::invalidArgument, HostError::other};
 
 struct Event {
   bool start;  // a start, else an existence test
@@ -62,10 +62,12 @@ class ScriptedHost : public FakeHost {
 
   ProgramOutcome startAndWait(const ProgramToStart& program) override {
     FakeHost::startAndWait(program);
-    ProgramOutcome outcome = starts_ < startOutcomes.size() ? startOutcomes[starts_]
-                                                            : ProgramOutcome{true, 0, HostError::none};
+    ProgramOutcome outcome = starts_ < startOutcomes.size()
+                                 ? startOutcomes[starts_]
+                                 : ProgramOutcome{true, 0, HostError::none};
     ++starts_;
-    events.push_back({true, program.path, HostError::none, outcome.started, started.back(), outcome.exitStatus});
+    events.push_back(
+        {true, program.path, HostError::none, outcome.started, started.back(), outcome.exitStatus});
     return outcome;
   }
 
@@ -109,7 +111,8 @@ bool sameNameIgnoringCase(std::string_view entry, std::string_view name) {
   return true;
 }
 
-std::optional<std::string> lookUp(const std::vector<std::string>& environment, std::string_view name) {
+std::optional<std::string> lookUp(const std::vector<std::string>& environment,
+                                  std::string_view name) {
   for (const std::string& entry : environment) {
     if (!entry.empty() && entry[0] != '=' && sameNameIgnoringCase(entry, name))
       return entry.substr(name.size() + 1);
@@ -136,7 +139,9 @@ Scenario readScenario(FuzzInput& input) {
   return s;
 }
 
-bool isBareName(std::string_view name) { return name.find_first_of("\\/:") == std::string_view::npos; }
+bool isBareName(std::string_view name) {
+  return name.find_first_of("\\/:") == std::string_view::npos;
+}
 
 std::string withoutQuotes(std::string_view text) {
   std::string result;
@@ -159,12 +164,14 @@ bool isPathPrefix(std::string_view prefix, std::string_view name, const Scenario
   std::string_view entry = prefix;
   if (prefix.back() == s.conventions->directorySeparator && walked.find(entry) == std::string::npos)
     entry.remove_suffix(1);  // the separator was appended
-  return !entry.empty() && entry.size() <= longestPathEntry && walked.find(entry) != std::string::npos;
+  return !entry.empty() && entry.size() <= longestPathEntry &&
+         walked.find(entry) != std::string::npos;
 }
 
 // The endings the search may put after `name`: none, or a default
 // extension when the name's file part has no ".".
-std::vector<std::string> allowedEndings(std::string_view name, const CommandConventions& conventions) {
+std::vector<std::string> allowedEndings(std::string_view name,
+                                        const CommandConventions& conventions) {
   // The file name starts after the last separator, else after the first
   // colon (a drive).
   size_t start = name.find_last_of("\\/");
@@ -221,7 +228,8 @@ void requireArguments(const StartedProgram& program, const std::string& interpre
               "the command line is not the arguments joined by blanks");
 }
 
-void requireRules(const ScriptedHost& host, const Scenario& s, CommandResult result, uint32_t version) {
+void requireRules(const ScriptedHost& host, const Scenario& s, CommandResult result,
+                  uint32_t version) {
   if (!s.command) {
     fuzzRequire(host.started.empty(), "a program was started without a command");
     fuzzRequire(host.events.size() == (s.comspec ? 1u : 0u) &&
@@ -305,8 +313,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // COMSPEC's own value is used as it stands, whatever its length; every
   // path the search puts together itself fits 259 characters.
   for (const Event& event : host.events) {
-    bool fromComspec = s.comspec && (event.path == *s.comspec ||
-                                     derivedFrom(event.path, *s.comspec, false, s));
+    bool fromComspec =
+        s.comspec && (event.path == *s.comspec || derivedFrom(event.path, *s.comspec, false, s));
     fuzzRequire(fromComspec || event.path.size() <= longestBuiltPath,
                 "a path over 259 characters that COMSPEC did not give", event.path);
   }

@@ -1,10 +1,9 @@
 // Fuzz target: the whole greeting dialog, start-up to termination, on
 // arbitrary standard-input bytes, with one console unit (both standard
 // descriptors terminals) or two (either redirected), a terminal whose Enter
-// is CR, a pipe whose writer hands the bytes over in pieces, short writes, a failing read, a failing allocation,
-// standard output failing from some write on, no environment, either
-// platform's command conventions with COMSPEC in several forms, and the
-// command interpreter faked.
+// is CR, a pipe whose writer hands the bytes over in pieces, short writes, a failing read, a
+// failing allocation, standard output failing from some write on, no environment, either platform's
+// command conventions with COMSPEC in several forms, and the command interpreter faked.
 //
 // Checked on every run: nothing reaches the real descriptors (all output
 // goes through the host's write); the exit status is 0 or 1, or 255 after a
@@ -106,18 +105,18 @@ struct Setup {
   bool outputTerminal;
   int32_t maxBytesPerWrite;
   const Platform* platform;
-  bool fallbackMissing;      // the fallback interpreter's file is nowhere
-  int comspec;               // index into the platform's comspecForms
+  bool fallbackMissing;  // the fallback interpreter's file is nowhere
+  int comspec;           // index into the platform's comspecForms
   bool environmentUnavailable;
   ProgramOutcome interpreterOutcome;
-  int failingRead;           // 0: none
-  int failingWrite;          // writes to standard output fail from this one on; 0: none
+  int failingRead;   // 0: none
+  int failingWrite;  // writes to standard output fail from this one on; 0: none
   HostError writeError;
-  int32_t failingAllocation; // 0: none
-  size_t terminalPiece;      // 0: a terminal hands over a line per read
-  bool inputPipe;            // redirected input is a pipe, read in pieces of terminalPiece
-  bool enterSendsCR;         // the terminal's Enter is a lone CR
-  bool nextAllocationFails;  // the one after failingAllocation too
+  int32_t failingAllocation;  // 0: none
+  size_t terminalPiece;       // 0: a terminal hands over a line per read
+  bool inputPipe;             // redirected input is a pipe, read in pieces of terminalPiece
+  bool enterSendsCR;          // the terminal's Enter is a lone CR
+  bool nextAllocationFails;   // the one after failingAllocation too
 };
 
 // Most runs keep reads, writes and memory sound so that the dialog gets
@@ -223,7 +222,8 @@ void requireCommandArguments(const StartedProgram& program, const std::string& i
   bool endsOptions = !viaComspec && platform.fallbackEndsOptions;
   fuzzRequire(program.arguments.size() == (endsOptions ? 4u : 3u),
               "the interpreter did not get (name, switch, [--,] command)");
-  fuzzRequire(program.arguments[1] == platform.interpreterSwitch, "the interpreter's switch is wrong");
+  fuzzRequire(program.arguments[1] == platform.interpreterSwitch,
+              "the interpreter's switch is wrong");
   fuzzRequire(!endsOptions || program.arguments[2] == "--", "the fallback did not get \"--\"");
   const std::string& reply = program.arguments.back();
   fuzzRequire(reply.size() <= longestReply, "the command is over 128 bytes");
@@ -236,7 +236,8 @@ void requireCommandArguments(const StartedProgram& program, const std::string& i
   std::string joined = program.arguments[0];
   for (size_t i = 1; i < program.arguments.size(); ++i)
     joined += " " + program.arguments[i];
-  fuzzRequire(program.commandLine == joined, "the command line is not the arguments joined by blanks");
+  fuzzRequire(program.commandLine == joined,
+              "the command line is not the arguments joined by blanks");
 }
 
 // The interpreter named by COMSPEC is tried first when its file exists;
@@ -255,8 +256,9 @@ void requireStartedAsCommand(const FakeHost& host, const Setup& setup, const std
     return;
   // A block the search cannot have ends it early (not enough memory).
   bool complete = host.started.size() == expectedPaths.size();
-  fuzzRequire(complete || (setup.failingAllocation != 0 && host.started.size() < expectedPaths.size()),
-              "the pause did not try the interpreters the rules give");
+  fuzzRequire(
+      complete || (setup.failingAllocation != 0 && host.started.size() < expectedPaths.size()),
+      "the pause did not try the interpreters the rules give");
   for (size_t i = 0; i < host.started.size(); ++i) {
     const StartedProgram& program = host.started[i];
     fuzzRequire(program.path == expectedPaths[i], "a started program is not the interpreter",
@@ -308,7 +310,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzRequire(ending == (status == 1 ? 1u : 0u), "the reports do not match the exit status");
   fuzzRequire(closing <= 1, "the exit handler reported more than once");
   if (ending == 1)
-    fuzzRequire(reports[0].kind != "CLOSE", "a closing report came before the one that ended the run");
+    fuzzRequire(reports[0].kind != "CLOSE",
+                "a closing report came before the one that ended the run");
   if (status == 0 && setup.failingWrite == 0)
     requireGreetingLayout(host.out);
   requireStartedAsCommand(host, setup, bytes);

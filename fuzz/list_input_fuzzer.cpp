@@ -17,8 +17,8 @@
 #include "console_io/raise.h"
 #include "fuzz_input.h"
 #include "fuzz_support.h"
-#include "layer_run.h"
 #include "host/fake_host.h"
+#include "layer_run.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ struct GuardedItem {
   std::vector<uint8_t> bytes;
 
   GuardedItem(bool isInteger, int32_t valueLength)
-      : integer(isInteger), length(valueLength),
+      : integer(isInteger),
+        length(valueLength),
         bytes(static_cast<size_t>(valueLength) + 2 * guardSize, guardByte) {
     std::memset(value(), 0, static_cast<size_t>(length));
     if (integer)

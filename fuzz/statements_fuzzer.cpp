@@ -19,8 +19,8 @@
 #include "console_io/console_layer.h"
 #include "fuzz_input.h"
 #include "fuzz_support.h"
-#include "layer_run.h"
 #include "host/fake_host.h"
+#include "layer_run.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ std::string itemText(uint32_t k, size_t length) {
 
 class ScriptRunner {
  public:
-  ScriptRunner(ConsoleLayer& io, bool handled) : io_(io), flags_(handled ? writeErrorsHandled : 0) {}
+  ScriptRunner(ConsoleLayer& io, bool handled)
+      : io_(io), flags_(handled ? writeErrorsHandled : 0) {}
 
   void run(FuzzInput& input) {
     while (!input.atEnd()) {

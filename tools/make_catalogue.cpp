@@ -43,7 +43,8 @@ struct CodesBefore {
   bool operator()(const Codes& left, const Codes& right) const {
     size_t common = std::min(left.size(), right.size());
     for (size_t i = 0; i < common; ++i)
-      if (left[i] != right[i]) return left[i] < right[i];
+      if (left[i] != right[i])
+        return left[i] < right[i];
     return left.size() < right.size();
   }
 };
@@ -61,20 +62,22 @@ Entry parseEntry(const std::string& line, int lineNumber) {
   if (blank == std::string::npos || blank == 0)
     throw CatalogueError(where(lineNumber) + "expected \"NUMBER TEXT\"");
   std::string digits = line.substr(0, blank);
-  if (digits.find_first_not_of("0123456789") != std::string::npos ||
-      digits.size() > 6)
+  if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 6)
     throw CatalogueError(where(lineNumber) + "bad number \"" + digits + "\"");
   return {std::stoi(digits), line.substr(blank + 1), lineNumber};
 }
 
 std::vector<Entry> readEntries(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw CatalogueError("cannot read " + path);
+  if (!in)
+    throw CatalogueError("cannot read " + path);
   std::vector<Entry> entries;
   std::string line;
   for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    if (line.empty() || line[0] == '#')
+      continue;
     entries.push_back(parseEntry(line, lineNumber));
   }
   return entries;
@@ -82,20 +85,18 @@ std::vector<Entry> readEntries(const std::string& path) {
 
 void checkEntryList(const std::vector<Entry>& entries) {
   if (entries.size() != static_cast<size_t>(catalogueSize))
-    throw CatalogueError("expected " + std::to_string(catalogueSize) +
-                         " entries, found " + std::to_string(entries.size()));
+    throw CatalogueError("expected " + std::to_string(catalogueSize) + " entries, found " +
+                         std::to_string(entries.size()));
   std::set<int32_t> seen;
   for (const Entry& entry : entries)
     if (!seen.insert(entry.number).second)
-      throw CatalogueError(where(entry.line) + "number " +
-                           std::to_string(entry.number) + " used twice");
+      throw CatalogueError(where(entry.line) + "number " + std::to_string(entry.number) +
+                           " used twice");
 }
 
 // ---- Cutting a text into words ---------------------------------------------
 
-bool joinsPrevious(const std::string& word) {
-  return word[0] == ',' || word[0] == ' ';
-}
+bool joinsPrevious(const std::string& word) { return word[0] == ',' || word[0] == ' '; }
 
 // The expansion rule of the run-time, applied to words instead of codes.
 std::string joinWords(const std::vector<std::string>& words) {
@@ -106,25 +107,25 @@ std::string joinWords(const std::vector<std::string>& words) {
     text += word;
     text += ' ';
   }
-  if (!text.empty()) text.pop_back();
+  if (!text.empty())
+    text.pop_back();
   return text;
 }
 
 void checkStorable(const Entry& entry) {
   const std::string& text = entry.text;
-  if (text.empty()) throw CatalogueError(where(entry.line) + "empty text");
+  if (text.empty())
+    throw CatalogueError(where(entry.line) + "empty text");
   if (text.size() >= static_cast<size_t>(catalogueTextCapacity))
     throw CatalogueError(where(entry.line) + "text longer than " +
                          std::to_string(catalogueTextCapacity - 1) + " bytes");
   for (unsigned char c : text)
     if (c < 0x20 || c > 0x7E)
-      throw CatalogueError(where(entry.line) +
-                           "only printable ASCII can be stored");
+      throw CatalogueError(where(entry.line) + "only printable ASCII can be stored");
   // Nothing precedes the first word, so it cannot take a blank's place, and
   // a blank at the end would be taken away by the last step of expansion.
   if (text.front() == ' ' || text.front() == ',' || text.back() == ' ')
-    throw CatalogueError(where(entry.line) +
-                         "text may not begin with ' ' or ',' or end with ' '");
+    throw CatalogueError(where(entry.line) + "text may not begin with ' ' or ',' or end with ' '");
 }
 
 // Words are cut at single blanks and in front of every comma. A comma that
@@ -138,12 +139,14 @@ std::vector<std::string> cutIntoWords(const std::string& text) {
     if (text[pos] == ' ') {
       bool carriesBlanks = text[pos + 1] == ' ' || text[pos + 1] == ',';
       if (carriesBlanks)
-        while (text[pos] == ' ') ++pos;
+        while (text[pos] == ' ')
+          ++pos;
       else
         start = ++pos;
     }
     ++pos;  // the word's first non-blank character, which may be a comma
-    while (pos < text.size() && text[pos] != ' ' && text[pos] != ',') ++pos;
+    while (pos < text.size() && text[pos] != ' ' && text[pos] != ',')
+      ++pos;
     words.push_back(text.substr(start, pos - start));
   }
   return words;
@@ -165,14 +168,14 @@ class CatalogueBuilder {
  public:
   void addMessage(const std::vector<std::string>& words, int line) {
     Codes own;
-    for (const std::string& word : words) own.push_back(codeFor(word, line));
+    for (const std::string& word : words)
+      own.push_back(codeFor(word, line));
     size_t shared = 0;
     uint16_t tailPosition = 0;
     findSharedTail(own, shared, tailPosition);
     size_t start = codes_.size();
     codes_.insert(codes_.end(), own.begin(), own.end() - shared);
-    codes_.push_back(shared ? catalogueTailCode | tailPosition
-                            : catalogueEndCode);
+    codes_.push_back(shared ? catalogueTailCode | tailPosition : catalogueEndCode);
     Codes tail = shared ? tailsAt_.at(tailPosition) : Codes{};
     rememberTails(start, tail);
   }
@@ -187,11 +190,15 @@ class CatalogueBuilder {
 
  private:
   uint16_t codeFor(const std::string& word, int line) {
-    if (word == "%s") return catalogueStringCode;
-    if (word == "%d") return catalogueIntegerCode;
-    if (word == "%c") return catalogueCharacterCode;
+    if (word == "%s")
+      return catalogueStringCode;
+    if (word == "%d")
+      return catalogueIntegerCode;
+    if (word == "%c")
+      return catalogueCharacterCode;
     auto found = offsets_.find(word);
-    if (found != offsets_.end()) return found->second;
+    if (found != offsets_.end())
+      return found->second;
     if (dictionary_.size() >= catalogueEndCode)
       throw CatalogueError(where(line) + "dictionary full");
     auto offset = static_cast<uint16_t>(dictionary_.size());
@@ -203,12 +210,12 @@ class CatalogueBuilder {
 
   // The longest ending of `own` that some earlier message already spells
   // from a position a tail code can reach.
-  void findSharedTail(const Codes& own, size_t& shared,
-                      uint16_t& position) const {
+  void findSharedTail(const Codes& own, size_t& shared, uint16_t& position) const {
     for (size_t length = own.size(); length > 0; --length) {
       Codes ending(own.end() - length, own.end());
       auto found = tailPositions_.find(ending);
-      if (found == tailPositions_.end()) continue;
+      if (found == tailPositions_.end())
+        continue;
       shared = length;
       position = found->second;
       return;
@@ -252,10 +259,10 @@ void writeArray(std::ostream& out, const char* type, const char* name,
   out << "\n};\n\n";
 }
 
-std::string tablesSource(const CatalogueBuilder& builder,
-                         const std::vector<Entry>& entries) {
+std::string tablesSource(const CatalogueBuilder& builder, const std::vector<Entry>& entries) {
   std::vector<int32_t> numbers;
-  for (const Entry& entry : entries) numbers.push_back(entry.number);
+  for (const Entry& entry : entries)
+    numbers.push_back(entry.number);
   std::ostringstream out;
   out << "// The compact run-time error catalogue, generated by make_catalogue\n"
          "// from catalogue_messages.txt. Edit the list, not this file.\n\n"
@@ -273,7 +280,8 @@ void writeFile(const std::string& path, const std::string& contents) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << contents;
   out.close();
-  if (!out) throw CatalogueError("cannot write " + path);
+  if (!out)
+    throw CatalogueError("cannot write " + path);
 }
 
 void makeCatalogue(const std::string& listPath, const std::string& outputPath) {
@@ -283,8 +291,8 @@ void makeCatalogue(const std::string& listPath, const std::string& outputPath) {
   for (const Entry& entry : entries)
     builder.addMessage(wordsOf(entry), entry.line);
   writeFile(outputPath, tablesSource(builder, entries));
-  std::cout << "catalogue: " << builder.dictionary().size()
-            << " dictionary bytes, " << builder.codes().size() << " codes\n";
+  std::cout << "catalogue: " << builder.dictionary().size() << " dictionary bytes, "
+            << builder.codes().size() << " codes\n";
 }
 
 }  // namespace

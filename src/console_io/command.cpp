@@ -115,7 +115,8 @@ CommandResult startFile(const Search& search, const char* path) {
   if (commandLine.bytes() == nullptr)
     return failed(HostError::notEnoughMemory);
   joinArguments(search.arguments, commandLine.bytes());
-  ProgramOutcome outcome = search.host().startAndWait({path, search.arguments, commandLine.bytes()});
+  ProgramOutcome outcome =
+      search.host().startAndWait({path, search.arguments, commandLine.bytes()});
   if (!outcome.started)
     return failed(outcome.error == HostError::none ? HostError::other : outcome.error);
   return {outcome.exitStatus, HostError::none};
@@ -166,7 +167,8 @@ void joinPath(char* target, const char* prefix, const char* path, const char* ex
 CommandResult startWithExtensions(const Search& search, const char* prefix, const char* path,
                                   const char* fileName) {
   const char* const* extensions = search.conventions.defaultExtensions;
-  bool useAsGiven = findCharacter(search.host(), fileName, '.') != nullptr || extensions[0] == nullptr;
+  bool useAsGiven =
+      findCharacter(search.host(), fileName, '.') != nullptr || extensions[0] == nullptr;
   if (useAsGiven && prefix[0] == '\0')
     return startIfExists(search, path);
 
@@ -226,8 +228,7 @@ size_t nextPathEntry(const char*& cursor, const CommandConventions& conventions,
 
 // Appends a directory separator (unless the entry ends with one) and the
 // name.  Returns false when the result would not fit the search room.
-bool appendName(Host& host, char* entry, size_t length, const char* name,
-                char directorySeparator) {
+bool appendName(Host& host, char* entry, size_t length, const char* name, char directorySeparator) {
   if (!endsWithDirectorySeparator(host, entry))
     entry[length++] = directorySeparator;
   size_t nameLength = std::strlen(name);
@@ -252,7 +253,8 @@ CommandResult searchPath(const Search& search, const char* name, const char* pat
     size_t length = nextPathEntry(cursor, search.conventions, entry.bytes());
     if (length == 0 || length > longestPathEntry)
       return result;
-    if (!appendName(search.host(), entry.bytes(), length, name, search.conventions.directorySeparator))
+    if (!appendName(search.host(), entry.bytes(), length, name,
+                    search.conventions.directorySeparator))
       return result;
     result = startProgram(search, entry.bytes());
     if (hasStarted(result))

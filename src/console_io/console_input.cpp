@@ -48,7 +48,9 @@ bool endsLine(char c, LineRule rule) { return c == '\n' || (c == '\r' && rule.ca
 int32_t pastFirstLineEnd(const char* block, int32_t from, int32_t to, LineRule rule) {
   if (!rule.carriageReturnEnds) {
     const void* lineFeed = std::memchr(block + from, '\n', static_cast<size_t>(to - from));
-    return lineFeed == nullptr ? -1 : static_cast<int32_t>(static_cast<const char*>(lineFeed) - block) + 1;
+    return lineFeed == nullptr
+               ? -1
+               : static_cast<int32_t>(static_cast<const char*>(lineFeed) - block) + 1;
   }
   for (int32_t i = from; i < to; ++i) {
     if (endsLine(block[i], rule))

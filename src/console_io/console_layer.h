@@ -124,8 +124,8 @@ class ConsoleLayer {
   int32_t numberedUnits_ = 0;  // units connected in the slots below consoleSlot
   char* description_ = nullptr;
   size_t descriptionSize_ = 0;
-  size_t descriptionUsed_ = 0;   // items, from the bottom
-  size_t capturedUsed_ = 0;      // captured copies, from the top
+  size_t descriptionUsed_ = 0;  // items, from the bottom
+  size_t capturedUsed_ = 0;     // captured copies, from the top
   IoStatement statement_;
   IoStatement saved_[maxSavedStatements];
   int32_t savedCount_ = 0;

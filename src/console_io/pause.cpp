@@ -15,7 +15,8 @@
 namespace {
 
 constexpr int32_t replyLimit = 128;
-constexpr char defaultPrompt[] = "Pause - Please enter a blank line (to continue) or a DOS command.\r\n";
+constexpr char defaultPrompt[] =
+    "Pause - Please enter a blank line (to continue) or a DOS command.\r\n";
 
 // A reply line: up to 128 characters and the terminator the command
 // interpreter needs.

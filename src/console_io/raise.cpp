@@ -47,8 +47,8 @@ int32_t settleRaise(ConsoleLayer& io, int32_t index, StatementKind kind, bool st
     resetUnitAfterError(io, *unit, endOfRecord ? statusEndOfRecord : error.number);
 
   HandlingFlags& flags = io.statementFlags();
-  bool handled = flags.errors || (endOfFile && flags.end) ||
-                 (endOfRecord && (flags.end || flags.endOfRecord));
+  bool handled =
+      flags.errors || (endOfFile && flags.end) || (endOfRecord && (flags.end || flags.endOfRecord));
   // A status can only be handed back where a RecoveryPoint waits for it.
   bool canComeBack = !statusWanted || io.insideRecoveryPoint();
   bool reported = !handled || !canComeBack;

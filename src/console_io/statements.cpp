@@ -63,8 +63,9 @@ int32_t ConsoleLayer::beginRead(int32_t unitCode, const FixedText* advance, int3
   return beginStatement(Direction::input, unitCode, advance, sizeVariable, flags);
 }
 
-int32_t ConsoleLayer::beginStatement(Direction direction, int32_t unitCode, const FixedText* advance,
-                                     int32_t* sizeVariable, int32_t flags) {
+int32_t ConsoleLayer::beginStatement(Direction direction, int32_t unitCode,
+                                     const FixedText* advance, int32_t* sizeVariable,
+                                     int32_t flags) {
   // A statement begun while another one collects its items (through a
   // function called for an item) suspends the outer one; its records come
   // first and the outer statement goes on afterwards.
@@ -77,7 +78,8 @@ int32_t ConsoleLayer::beginStatement(Direction direction, int32_t unitCode, cons
   statement_.flags = handlingFlagsFor(direction, flags);
   statement_.firstItem = descriptionUsed_;
   statement_.firstCapture = capturedUsed_;
-  statement_.status = inRecoveryPoint([&] { checkBegin(direction, unitCode, advance, sizeVariable); });
+  statement_.status =
+      inRecoveryPoint([&] { checkBegin(direction, unitCode, advance, sizeVariable); });
   return statement_.status;
 }
 
@@ -229,7 +231,8 @@ int32_t ConsoleLayer::runReadStep(bool endOfStatement) {
     statement_.started = true;
     if (statement_.outOfMemory)
       raiseRuntimeError(*this, heapSpaceLimitExceeded, StatementKind::setup);
-    executeListRead(*this, *statement_.unit, statement_, items(statement_), starting, endOfStatement);
+    executeListRead(*this, *statement_.unit, statement_, items(statement_), starting,
+                    endOfStatement);
   });
   // A failed first step still counts as the start: later items return its
   // status instead of setting the statement up again.

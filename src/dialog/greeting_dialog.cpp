@@ -73,7 +73,8 @@ int32_t runGreetingDialog(ConsoleLayer& io) {
               TextPiece{blank.characters, 1, 1},
               TextPiece{surname.characters, 1, trimmedLength(surname)}});
   // The age wraps in 32 bits for extreme years; there is no check.
-  v.age = static_cast<int32_t>(static_cast<uint32_t>(referenceYear) - static_cast<uint32_t>(v.birthYear));
+  v.age = static_cast<int32_t>(static_cast<uint32_t>(referenceYear) -
+                               static_cast<uint32_t>(v.birthYear));
 
   writeLine(io, {});
   io.beginWrite(defaultOutputUnit);
@@ -83,7 +84,8 @@ int32_t runGreetingDialog(ConsoleLayer& io) {
   io.writeInt32(v.age);
   io.writeText(constant(")"));
   io.endWrite();
-  writeLine(io, {constant("QTX Insaat Fakultesi, Bilgisayar "), constant("Laboratuarina Hos geldiniz!")});
+  writeLine(
+      io, {constant("QTX Insaat Fakultesi, Bilgisayar "), constant("Laboratuarina Hos geldiniz!")});
 
   FixedText closing = constant("Programi sonlandirmak icin enter a basiniz.");
   pause(io, &closing);

@@ -13,18 +13,19 @@
 #include "host/host.h"
 
 struct CommandConventions {
-  const char* fallbackInterpreter;       // used when COMSPEC gives nothing
-  const char* olderFamilyInterpreter;    // fallback when bit 31 of the version word is set
-  const char* interpreterSwitch;         // "/c" or "-c"
+  const char* fallbackInterpreter;     // used when COMSPEC gives nothing
+  const char* olderFamilyInterpreter;  // fallback when bit 31 of the version word is set
+  const char* interpreterSwitch;       // "/c" or "-c"
   // Put between the switch and the command for the fallback interpreter,
   // so a command beginning with "-" or "+" is not taken for its options;
   // nullptr where the fallback has no such marker.  An interpreter named by
   // COMSPEC never gets it: what it accepts is unknown.
   const char* fallbackEndOfOptions;
-  const char* const* defaultExtensions;  // tried in order when a file name has no "."; ends with nullptr
-  char pathSeparator;                    // between PATH entries
-  bool quotedPathEntries;                // a double quote in PATH opens a quoted part
-  char directorySeparator;               // appended to a PATH entry
+  const char* const*
+      defaultExtensions;    // tried in order when a file name has no "."; ends with nullptr
+  char pathSeparator;       // between PATH entries
+  bool quotedPathEntries;   // a double quote in PATH opens a quoted part
+  char directorySeparator;  // appended to a PATH entry
 };
 
 extern const CommandConventions windowsConventions;

@@ -61,7 +61,7 @@ struct ProgramToStart {
 // The outcome of starting a program and waiting for it.
 struct ProgramOutcome {
   bool started = false;
-  int32_t exitStatus = 0;           // meaningful when started
+  int32_t exitStatus = 0;             // meaningful when started
   HostError error = HostError::none;  // meaningful when not started
 };
 

@@ -44,7 +44,7 @@ class StackedHeap {
   BlockHeader* headerAt(size_t offset);
 
   alignas(16) char region_[regionSize + sizeof(BlockHeader)];
-  size_t top_ = 0;         // offset just past the topmost block
-  size_t topBlock_ = 0;    // offset of the topmost block's header
+  size_t top_ = 0;       // offset just past the topmost block
+  size_t topBlock_ = 0;  // offset of the topmost block's header
   size_t stackedBlocks_ = 0;
 };

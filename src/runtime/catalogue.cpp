@@ -23,9 +23,7 @@ bool isWord(uint16_t code) { return code < catalogueEndCode; }
 bool isTail(uint16_t code) { return kindOf(code) == catalogueTailCode; }
 
 // Both an end code and a tail code close a message's own codes.
-bool endsMessage(uint16_t code) {
-  return code == catalogueEndCode || isTail(code);
-}
+bool endsMessage(uint16_t code) { return code == catalogueEndCode || isTail(code); }
 
 // Position of the first code of entry `index`: the code after the index-th
 // message end. The size of the code list if the list has fewer entries.
@@ -33,7 +31,8 @@ size_t entryStart(int32_t index) {
   const auto codes = catalogueTables.codes;
   size_t pos = 0;
   for (int32_t ends = 0; ends < index && pos < codes.size(); ++pos)
-    if (endsMessage(codes[pos])) ++ends;
+    if (endsMessage(codes[pos]))
+      ++ends;
   return pos;
 }
 
@@ -43,12 +42,11 @@ void appendBytes(CatalogueText& text, const char* bytes, size_t count) {
     text.bytes[text.length++] = bytes[i];
 }
 
-bool isFull(const CatalogueText& text) {
-  return text.length >= catalogueTextCapacity;
-}
+bool isFull(const CatalogueText& text) { return text.length >= catalogueTextCapacity; }
 
 void removeTrailingBlank(CatalogueText& text) {
-  if (text.length > 0 && text.bytes[text.length - 1] == ' ') --text.length;
+  if (text.length > 0 && text.bytes[text.length - 1] == ' ')
+    --text.length;
 }
 
 bool isFlagged(uint8_t byte) { return (byte & 0x80) != 0; }
@@ -56,12 +54,13 @@ bool isFlagged(uint8_t byte) { return (byte & 0x80) != 0; }
 // A word beginning with ',' or ' ' takes the place of the blank before it.
 void appendWord(CatalogueText& text, uint16_t offset) {
   const auto dictionary = catalogueTables.dictionary;
-  if (offset >= dictionary.size() || !isFlagged(dictionary[offset])) return;
+  if (offset >= dictionary.size() || !isFlagged(dictionary[offset]))
+    return;
   char first = static_cast<char>(dictionary[offset] & 0x7F);
-  if (first == ',' || first == ' ') removeTrailingBlank(text);
+  if (first == ',' || first == ' ')
+    removeTrailingBlank(text);
   appendBytes(text, &first, 1);
-  for (size_t pos = offset + 1u;
-       pos < dictionary.size() && !isFlagged(dictionary[pos]); ++pos) {
+  for (size_t pos = offset + 1u; pos < dictionary.size() && !isFlagged(dictionary[pos]); ++pos) {
     char letter = static_cast<char>(dictionary[pos]);
     appendBytes(text, &letter, 1);
   }
@@ -69,10 +68,17 @@ void appendWord(CatalogueText& text, uint16_t offset) {
 
 void appendPlaceholder(CatalogueText& text, uint16_t code) {
   switch (kindOf(code)) {
-    case catalogueStringCode: appendBytes(text, "%s", 2); break;
-    case catalogueIntegerCode: appendBytes(text, "%d", 2); break;
-    case catalogueCharacterCode: appendBytes(text, "%c", 2); break;
-    default: break;
+    case catalogueStringCode:
+      appendBytes(text, "%s", 2);
+      break;
+    case catalogueIntegerCode:
+      appendBytes(text, "%d", 2);
+      break;
+    case catalogueCharacterCode:
+      appendBytes(text, "%c", 2);
+      break;
+    default:
+      break;
   }
 }
 
@@ -87,18 +93,22 @@ void appendCode(CatalogueText& text, uint16_t code) {
 
 void expandFrom(CatalogueText& text, size_t pos) {
   const auto codes = catalogueTables.codes;
-  if (pos >= codes.size()) return;
+  if (pos >= codes.size())
+    return;
   uint16_t code = codes[pos];
   while (!isFull(text)) {
     if (isTail(code)) {
       pos = code & ~catalogueKindMask;
-      if (pos >= codes.size()) return;
+      if (pos >= codes.size())
+        return;
       code = codes[pos];
     }
     appendCode(text, code);
-    if (++pos >= codes.size()) return;
+    if (++pos >= codes.size())
+      return;
     code = codes[pos];
-    if (code == catalogueEndCode) return;
+    if (code == catalogueEndCode)
+      return;
   }
 }
 
@@ -114,7 +124,8 @@ CatalogueText catalogueText(int32_t index) {
     expandFrom(text, entryStart(index));
     removeTrailingBlank(text);
     // Only a damaged table could fill the buffer; keep room for the 0.
-    if (text.length == catalogueTextCapacity) --text.length;
+    if (text.length == catalogueTextCapacity)
+      --text.length;
   }
   text.bytes[text.length] = '\0';
   return text;

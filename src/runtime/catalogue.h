@@ -16,27 +16,27 @@ constexpr int32_t catalogueTextCapacity = 256;
 
 // Indices of the entries the run-time raises.
 enum CatalogueIndex : int32_t {
-  substringOutOfRange = 1,          // F6097
-  integerOverflowOnInput = 4,       // F6100
-  invalidInteger = 5,               // F6101
-  formattedIoNotConsistent = 11,    // F6200
-  multipleRadixSpecifiers = 28,     // F6302
-  illegalRadixSpecifier = 29,       // F6303
-  illegalUnitNumber = 40,           // F6314
-  beyondEndOfFile = 51,             // F6405
-  terminalBufferOverflow = 53,      // F6407
-  fileReadOnly = 67,                // F6421
-  noSpaceLeftOnDevice = 68,         // F6422
-  fileNotOpenForReading = 72,       // F6500
-  endOfFileEncountered = 73,        // F6501
-  positiveIntegerExpected = 74,     // F6502
-  multipleRepeatField = 75,         // F6503
-  invalidNumberInInput = 76,        // F6504
-  directRecordOverflow = 90,        // F6601
-  heapSpaceLimitExceeded = 92,      // F6700
-  illegalAdvanceValue = 116,        // F6999
-  sizeNeedsAdvanceNo = 215,         // F6800
-  endOfRecordEncountered = 218,     // F6803
+  substringOutOfRange = 1,        // F6097
+  integerOverflowOnInput = 4,     // F6100
+  invalidInteger = 5,             // F6101
+  formattedIoNotConsistent = 11,  // F6200
+  multipleRadixSpecifiers = 28,   // F6302
+  illegalRadixSpecifier = 29,     // F6303
+  illegalUnitNumber = 40,         // F6314
+  beyondEndOfFile = 51,           // F6405
+  terminalBufferOverflow = 53,    // F6407
+  fileReadOnly = 67,              // F6421
+  noSpaceLeftOnDevice = 68,       // F6422
+  fileNotOpenForReading = 72,     // F6500
+  endOfFileEncountered = 73,      // F6501
+  positiveIntegerExpected = 74,   // F6502
+  multipleRepeatField = 75,       // F6503
+  invalidNumberInInput = 76,      // F6504
+  directRecordOverflow = 90,      // F6601
+  heapSpaceLimitExceeded = 92,    // F6700
+  illegalAdvanceValue = 116,      // F6999
+  sizeNeedsAdvanceNo = 215,       // F6800
+  endOfRecordEncountered = 218,   // F6803
 };
 
 // `bytes[length]` is always 0, so the text can also serve as a C string.
@@ -69,7 +69,7 @@ struct CatalogueTables {
 extern const CatalogueTables catalogueTables;
 
 constexpr uint16_t catalogueKindMask = 0xF000;
-constexpr uint16_t catalogueEndCode = 0x8000;        // ends a message
+constexpr uint16_t catalogueEndCode = 0x8000;  // ends a message
 // Ends the message's own codes; the rest of the message is read from the
 // code list position in the low twelve bits (another message's tail).
 constexpr uint16_t catalogueTailCode = 0x9000;

@@ -23,7 +23,8 @@ void assignText(TextPiece target, TextPiece source) {
   std::memset(target.start() + copied, ' ', static_cast<size_t>(n - copied));
 }
 
-std::optional<TextPiece> checkedPiece(Process& process, FixedText value, int32_t first, int32_t last) {
+std::optional<TextPiece> checkedPiece(Process& process, FixedText value, int32_t first,
+                                      int32_t last) {
   if (1 <= first && first <= last && last <= value.length)
     return TextPiece{value.characters, first, last};
   process.raiseCheck(substringOutOfRange);

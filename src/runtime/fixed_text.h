@@ -46,7 +46,8 @@ void assignText(TextPiece target, TextPiece source);
 // those bounds F6097 is raised under the run-time check kind; when that
 // raise comes back (the error was handled, or the process is already
 // ending) there is no piece.
-std::optional<TextPiece> checkedPiece(Process& process, FixedText value, int32_t first, int32_t last);
+std::optional<TextPiece> checkedPiece(Process& process, FixedText value, int32_t first,
+                                      int32_t last);
 
 // assignText on two checked designations.  When either is refused and the
 // check comes back, the target is left as it was.

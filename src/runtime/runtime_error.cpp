@@ -16,23 +16,40 @@ struct KindText {
 
 KindText kindText(StatementKind kind) {
   switch (kind) {
-    case StatementKind::unnamed: return {": (", true};
-    case StatementKind::close: return {": CLOSE(", true};
-    case StatementKind::write: return {": WRITE(", true};
-    case StatementKind::endfile: return {": ENDFILE(", true};
-    case StatementKind::inquire: return {": INQUIRE(", true};
-    case StatementKind::locking: return {": LOCKING(", true};
-    case StatementKind::open: return {": OPEN(", true};
-    case StatementKind::read: return {": READ(", true};
-    case StatementKind::rewind: return {": REWIND(", true};
-    case StatementKind::backspace: return {": BACKSPACE(", true};
-    case StatementKind::eof: return {": EOF(", true};
-    case StatementKind::runtimeCheck: return {": $DEBUG\r\n- ", false};
-    case StatementKind::allocate: return {": ALLOCATE\r\n- ", false};
-    case StatementKind::deallocate: return {": DEALLOCATE\r\n- ", false};
-    case StatementKind::threadStart: return {": BEGINTHREAD\r\n- ", false};
-    case StatementKind::math: return {": MATH\r\n- ", false};
-    case StatementKind::setup: return {"\r\n- ", false};
+    case StatementKind::unnamed:
+      return {": (", true};
+    case StatementKind::close:
+      return {": CLOSE(", true};
+    case StatementKind::write:
+      return {": WRITE(", true};
+    case StatementKind::endfile:
+      return {": ENDFILE(", true};
+    case StatementKind::inquire:
+      return {": INQUIRE(", true};
+    case StatementKind::locking:
+      return {": LOCKING(", true};
+    case StatementKind::open:
+      return {": OPEN(", true};
+    case StatementKind::read:
+      return {": READ(", true};
+    case StatementKind::rewind:
+      return {": REWIND(", true};
+    case StatementKind::backspace:
+      return {": BACKSPACE(", true};
+    case StatementKind::eof:
+      return {": EOF(", true};
+    case StatementKind::runtimeCheck:
+      return {": $DEBUG\r\n- ", false};
+    case StatementKind::allocate:
+      return {": ALLOCATE\r\n- ", false};
+    case StatementKind::deallocate:
+      return {": DEALLOCATE\r\n- ", false};
+    case StatementKind::threadStart:
+      return {": BEGINTHREAD\r\n- ", false};
+    case StatementKind::math:
+      return {": MATH\r\n- ", false};
+    case StatementKind::setup:
+      return {"\r\n- ", false};
   }
   return {"\r\n- ", false};
 }

@@ -49,7 +49,8 @@ RunOutcome runFromPipe(const std::vector<std::string>& writes) {
   return runWith(host);
 }
 
-const std::string endOfFile = "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n";
+const std::string endOfFile =
+    "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n";
 
 TEST(PipeInput, CtrlZIsDecidedByTheBytesAlone) {
   const std::string longLine(131, 'a');

@@ -40,8 +40,8 @@ void expectTextsInRecords(const std::string& out, const std::string& joined, con
   size_t from = 0;
   for (;;) {
     size_t lineBreak = out.find("\r\n", from);
-    std::string record = out.substr(from, lineBreak == std::string::npos ? std::string::npos
-                                                                         : lineBreak - from);
+    std::string record =
+        out.substr(from, lineBreak == std::string::npos ? std::string::npos : lineBreak - from);
     EXPECT_LE(record.size(), 79u) << what;
     unbroken += record;
     if (lineBreak == std::string::npos)
@@ -49,9 +49,9 @@ void expectTextsInRecords(const std::string& out, const std::string& joined, con
     from = lineBreak + 2;
   }
   ASSERT_EQ(unbroken.size(), joined.size()) << what;
-  EXPECT_TRUE(unbroken == joined) << what << ": first difference at byte "
-                                  << std::mismatch(unbroken.begin(), unbroken.end(), joined.begin()).first -
-                                         unbroken.begin();
+  EXPECT_TRUE(unbroken == joined)
+      << what << ": first difference at byte "
+      << std::mismatch(unbroken.begin(), unbroken.end(), joined.begin()).first - unbroken.begin();
 }
 
 std::vector<int32_t> repeated(std::vector<int32_t> pattern, size_t count) {

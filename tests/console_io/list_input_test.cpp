@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console_io/list_input.h"
 #include "console_io/layer_fixture.h"
+#include "console_io/list_input.h"
 
 namespace {
 
@@ -140,10 +140,10 @@ TEST(ListInput, ValuesThatReachIntoFurtherLines) {
     std::string input;
     std::string asText;
   } cases[] = {
-      {"\nAli\n", "Ali       "},                // Enter alone: the next line is read
+      {"\nAli\n", "Ali       "},  // Enter alone: the next line is read
       {"\n\n  \nAli\n", "Ali       "},
-      {"'Ali\nxVeli'\n", "AliVeli   "},        // first byte of the continuation dropped
-      {"(Ali\nVeli)\n", "AliVeli   "},         // line ends add nothing inside parentheses
+      {"'Ali\nxVeli'\n", "AliVeli   "},  // first byte of the continuation dropped
+      {"(Ali\nVeli)\n", "AliVeli   "},   // line ends add nothing inside parentheses
       {"'Ali\r\nxVeli'\r\n", "AliVeli   "},
   };
   for (const Case& c : cases) {
@@ -183,11 +183,11 @@ TEST(ListInput, StatementsEndTheirRecord) {
     std::string input;
     std::string second;
   } cases[] = {
-      {"Ali Veli\nNext\n", "Next      "},           // rest of the line dropped
-      {"2*\nDropped\nNext\n", "Next      "},       // 2* reads one more line, dropped at the end
+      {"Ali Veli\nNext\n", "Next      "},     // rest of the line dropped
+      {"2*\nDropped\nNext\n", "Next      "},  // 2* reads one more line, dropped at the end
       {"(Ali\nVeli)\nNext\n", "Next      "},
-      {"Ali\n", "error F6501"},                    // nothing left for the second statement
-      {"Ali\nVeli", "Veli      "},                   // a last line without its line end
+      {"Ali\n", "error F6501"},     // nothing left for the second statement
+      {"Ali\nVeli", "Veli      "},  // a last line without its line end
   };
   for (const Case& c : cases) {
     EXPECT_EQ(secondValueAfter(c.input, false), c.second) << c.input;
@@ -207,7 +207,9 @@ TEST(ListInput, RecordsAreWholeLinesWhateverEachReadHandsOver) {
     std::vector<std::string> reads;  // at most what each read can get
   } cases[] = {
       {"pipe writer pausing inside a value", false, {"Al", "i\nVe", "li\n"}},
-      {"pipe writer pausing past a block", false, {overBlocks.substr(0, 201), overBlocks.substr(201)}},
+      {"pipe writer pausing past a block",
+       false,
+       {overBlocks.substr(0, 201), overBlocks.substr(201)}},
       {"terminal key by key", true, {"A", "l", "i", "\n", "V", "e", "l", "i", "\n"}},
       {"terminal keys typed ahead", true, {lines}},
       {"terminal keys typed ahead, split inside a line", true, {"Ali\nVe", "li\n"}},
@@ -238,7 +240,8 @@ TEST(ListInput, RepeatCountSuppliesSeveralItemsOfOneStatement) {
     io.readText(textOf(b));
     io.readText(textOf(c));
     io.endRead();
-  }), -1);
+  }),
+            -1);
   EXPECT_EQ(a, "Ab  ");
   EXPECT_EQ(b, "Ab  ");
   EXPECT_EQ(c, "Cd  ");
@@ -254,7 +257,8 @@ TEST(ListInput, SlashLeavesTheRemainingItemsAlone) {
     io.readInt32(b);
     io.readInt32(c);
     io.endRead();
-  }), -1);
+  }),
+            -1);
   EXPECT_EQ(a, 7);
   EXPECT_EQ(b, untouched);
   EXPECT_EQ(c, untouched);

@@ -6,9 +6,9 @@
 #include <variant>
 #include <vector>
 
+#include "console_io/layer_fixture.h"
 #include "console_io/list_output.h"
 #include "runtime/format_int.h"
-#include "console_io/layer_fixture.h"
 
 namespace {
 
@@ -56,23 +56,32 @@ TEST(ListOutput, RecordLayout) {
        {std::string("Merhaba "), std::string("Ali Veli            "), std::string(" (yasiniz "), 19,
         std::string(")")},
        "\r\nMerhaba Ali Veli             (yasiniz          19)"},
-      {"integers side by side", {1, 2}, "\r\n" + std::string(10, ' ') + "1" + std::string(11, ' ') + "2"},
+      {"integers side by side",
+       {1, 2},
+       "\r\n" + std::string(10, ' ') + "1" + std::string(11, ' ') + "2"},
       {"extreme integers", {-2147483647 - 1, 2147483647}, "\r\n-2147483648  2147483647"},
       {"zero after a text", {std::string("x"), 0}, "\r\nx" + std::string(10, ' ') + "0"},
       {"78 characters", {t78}, "\r\n" + t78},
       {"79 characters end exactly at the record end", {t79}, "\r\n" + t79 + "\r\n"},
       {"100 characters wrap", {t100}, "\r\n" + t100.substr(0, 79) + "\r\n" + t100.substr(79)},
-      {"second text cut at the record end", {t70, t20},
+      {"second text cut at the record end",
+       {t70, t20},
        "\r\n" + t70 + t20.substr(0, 9) + "\r\n" + t20.substr(9)},
-      {"integer moves to a new record", {t60, 5, 6},
+      {"integer moves to a new record",
+       {t60, 5, 6},
        "\r\n" + t60 + std::string(10, ' ') + "5" + "\r\n" + std::string(10, ' ') + "6"},
-      {"wide integer after 70 characters", {t70, -2147483647 - 1}, "\r\n" + t70 + "\r\n-2147483648"},
+      {"wide integer after 70 characters",
+       {t70, -2147483647 - 1},
+       "\r\n" + t70 + "\r\n-2147483648"},
       // 11 columns left for an 11-column field: it moves, and its first
       // blank becomes the new record's carriage control.
-      {"integer field exactly filling the rest of the record", {letters(68), 5},
+      {"integer field exactly filling the rest of the record",
+       {letters(68), 5},
        "\r\n" + letters(68) + "\r\n" + std::string(9, ' ') + "5"},
       {"empty statement", {}, "\r\n"},
-      {"zero-length text keeps the leading blank owed", {std::string(""), std::string("ab")}, "\r\nab"},
+      {"zero-length text keeps the leading blank owed",
+       {std::string(""), std::string("ab")},
+       "\r\nab"},
       {"zero bytes are written", {std::string("a\0b", 3)}, std::string("\r\na\0b", 5)},
   };
   for (const Case& c : cases)
@@ -103,7 +112,11 @@ TEST(ListOutput, FormatInt32) {
   struct Case {
     int32_t value;
     const char* text;
-  } cases[] = {{0, "0"}, {7, "7"}, {-6, "-6"}, {2004, "2004"}, {-2147483647 - 1, "-2147483648"},
+  } cases[] = {{0, "0"},
+               {7, "7"},
+               {-6, "-6"},
+               {2004, "2004"},
+               {-2147483647 - 1, "-2147483648"},
                {2147483647, "2147483647"}};
   for (const Case& c : cases) {
     char text[12];

@@ -140,7 +140,11 @@ TEST(Pause, ReplyIsAWholeLine) {
       {"terminal, end of input in mid-line", {"echo hi"}, true, false, ""},
       {"terminal, end of input after a full block", {block}, true, false, ""},
       {"terminal, a read failing after a full block", {block}, true, true, ""},
-      {"terminal, the line after a full block", {block, "yz\n"}, true, false, std::string(128, 'x')},
+      {"terminal, the line after a full block",
+       {block, "yz\n"},
+       true,
+       false,
+       std::string(128, 'x')},
       {"pipe writer pausing mid-line", {"ec", "ho hi\n"}, false, false, "echo hi"},
       {"redirected, end of input in mid-line", {"echo hi"}, false, false, "echo hi"},
   };
@@ -162,7 +166,8 @@ TEST(Pause, TypedAheadLinesReachTheReply) {
     io.readText(textOf(name));
     io.endRead();
     pause(io, nullptr);
-  }), -1);
+  }),
+            -1);
   EXPECT_EQ(name, "Ali       ");
   ASSERT_EQ(s.host.started.size(), 1u);
   EXPECT_EQ(s.host.started[0].arguments.back(), "echo hi");

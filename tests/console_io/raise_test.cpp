@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "console_io/raise.h"
 #include "console_io/layer_fixture.h"
+#include "console_io/raise.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ Raised raiseInRead(int32_t index, HandlingFlags flags) {
   } catch (const StatementAbandoned& abandoned) {
     raised.status = abandoned.status;
     const HandlingFlags& left = io.statementFlags();
-    EXPECT_FALSE(left.errors || left.end || left.endOfRecord) << "a raise clears the handling flags";
+    EXPECT_FALSE(left.errors || left.end || left.endOfRecord)
+        << "a raise clears the handling flags";
   } catch (const FakeExit& exit) {
     raised.exitStatus = exit.status;
   }
@@ -50,7 +51,8 @@ Raised raiseInRead(int32_t index, HandlingFlags flags) {
 TEST(RaiseRuntimeError, ReportOrStatusByHandlingFlags) {
   const HandlingFlags none{}, errors{true, false, false}, end{false, true, false},
       endOfRecord{false, false, true};
-  const std::string overflowReport = "\r\nrun-time error F6601: READ(CON)\r\n- direct record overflow\r\n";
+  const std::string overflowReport =
+      "\r\nrun-time error F6601: READ(CON)\r\n- direct record overflow\r\n";
   struct Case {
     const char* what;
     int32_t index;
@@ -64,11 +66,13 @@ TEST(RaiseRuntimeError, ReportOrStatusByHandlingFlags) {
       {"end of file, unhandled", endOfFileEncountered, none, 0, 1, true, 6501},
       {"end of file, end handled", endOfFileEncountered, end, -1, -1, false, 6501},
       {"end of file, errors handled", endOfFileEncountered, errors, -1, -1, false, 6501},
-      {"end of file, only end of record handled", endOfFileEncountered, endOfRecord, 0, 1, true, 6501},
+      {"end of file, only end of record handled", endOfFileEncountered, endOfRecord, 0, 1, true,
+       6501},
       {"invalid integer, end handled", invalidInteger, end, 0, 1, true, 6101},
       {"invalid integer, errors handled", invalidInteger, errors, 6101, -1, false, 6101},
       {"record overflow as end of record", endOfRecordOverflow, none, 0, 1, true, -2},
-      {"record overflow, end of record handled", endOfRecordOverflow, endOfRecord, -2, -1, false, -2},
+      {"record overflow, end of record handled", endOfRecordOverflow, endOfRecord, -2, -1, false,
+       -2},
       {"end of record, end handled", endOfRecordEncountered, end, -2, -1, false, -2},
   };
   for (const Case& c : cases) {
@@ -116,7 +120,8 @@ TEST_F(LayerFixture, RaiseForgetsEndOfFileAndDropsTheSharedLine) {
   unit->hasData = true;
   {
     ConsoleLayer::RecoveryPoint point(*io);
-    EXPECT_THROW(raiseRuntimeError(*io, endOfFileEncountered, StatementKind::read), StatementAbandoned);
+    EXPECT_THROW(raiseRuntimeError(*io, endOfFileEncountered, StatementKind::read),
+                 StatementAbandoned);
   }
   EXPECT_FALSE(unit->atEndOfFile);
   EXPECT_FALSE(unit->hasData);

@@ -49,7 +49,8 @@ TEST_F(LayerFixture, BeginChecks) {
     bool size;
     const char* report;  // "" when the statement is accepted
   } cases[] = {
-      {"unit 40000", false, 40000, nullptr, false, "\r\nrun-time error F6314\r\n- illegal unit number\r\n"},
+      {"unit 40000", false, 40000, nullptr, false,
+       "\r\nrun-time error F6314\r\n- illegal unit number\r\n"},
       {"input code on output", false, defaultInputUnit, nullptr, false,
        "\r\nrun-time error F6314\r\n- illegal unit number\r\n"},
       {"advance no with a blank", false, defaultOutputUnit, "no ", false, ""},
@@ -89,24 +90,25 @@ TEST_F(LayerFixture, HandledErrorsReturnTheirStatus) {
   start();
   int32_t value = 0;
   ASSERT_EQ(run([&](ConsoleLayer& io) {
-    EXPECT_EQ(io.beginRead(defaultInputUnit, nullptr, nullptr, readErrorsHandled), 0);
-    EXPECT_EQ(io.readInt32(value), 6101);
-    EXPECT_EQ(io.readInt32(value), 6101) << "later items return the earlier status";
-    EXPECT_EQ(io.endRead(), 6101);
-    // End of input handled: status -1, and the unit can be read again.
-    EXPECT_EQ(io.beginRead(defaultInputUnit, nullptr, nullptr, readEndHandled), 0);
-    EXPECT_EQ(io.readInt32(value), -1);
-    EXPECT_EQ(io.endRead(), -1);
-    // A write refused for space, handled by the statement.
-    host.failWrites(standardOutput, HostError::noSpace);
-    EXPECT_EQ(io.beginWrite(defaultOutputUnit, nullptr, writeErrorsHandled), 0);
-    std::string text = "x";
-    io.writeText(textOf(text));
-    EXPECT_EQ(io.endWrite(), 6422);
-    // Handled begin errors come back from the begin and from the end.
-    EXPECT_EQ(io.beginWrite(40000, nullptr, writeErrorsHandled), 6314);
-    EXPECT_EQ(io.endWrite(), 6314);
-  }), -1);
+              EXPECT_EQ(io.beginRead(defaultInputUnit, nullptr, nullptr, readErrorsHandled), 0);
+              EXPECT_EQ(io.readInt32(value), 6101);
+              EXPECT_EQ(io.readInt32(value), 6101) << "later items return the earlier status";
+              EXPECT_EQ(io.endRead(), 6101);
+              // End of input handled: status -1, and the unit can be read again.
+              EXPECT_EQ(io.beginRead(defaultInputUnit, nullptr, nullptr, readEndHandled), 0);
+              EXPECT_EQ(io.readInt32(value), -1);
+              EXPECT_EQ(io.endRead(), -1);
+              // A write refused for space, handled by the statement.
+              host.failWrites(standardOutput, HostError::noSpace);
+              EXPECT_EQ(io.beginWrite(defaultOutputUnit, nullptr, writeErrorsHandled), 0);
+              std::string text = "x";
+              io.writeText(textOf(text));
+              EXPECT_EQ(io.endWrite(), 6422);
+              // Handled begin errors come back from the begin and from the end.
+              EXPECT_EQ(io.beginWrite(40000, nullptr, writeErrorsHandled), 6314);
+              EXPECT_EQ(io.endWrite(), 6314);
+            }),
+            -1);
   EXPECT_EQ(host.err, "") << "handled errors are not reported";
 }
 
@@ -203,9 +205,11 @@ TEST_F(LayerFixture, NumberedUnitsFiveAndSixAreTheConsole) {
   EXPECT_EQ(value, 42);
   EXPECT_EQ(host.out, "six");
   EXPECT_EQ(run([](ConsoleLayer& io) {
-    io.beginWrite(7);
-    io.endWrite();
-  }), 1) << "no other numbered unit is connected";
+              io.beginWrite(7);
+              io.endWrite();
+            }),
+            1)
+      << "no other numbered unit is connected";
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ using namespace transcript;
 
 // A whole redirected run: up to the pause's reply, then the exit-time line
 // end.
-std::string redirectedRun(const std::string& greeting) { return redirectedUpToReply(greeting) + crlf; }
+std::string redirectedRun(const std::string& greeting) {
+  return redirectedUpToReply(greeting) + crlf;
+}
 
 TEST(GreetingDialog, InteractiveWorkedExample) {
   FakeHost host;

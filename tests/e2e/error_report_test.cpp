@@ -22,7 +22,8 @@ const std::string endOfFileAfterWrite =
 const std::string readFailure =
     "\r\nrun-time error F6500: READ(CON)\r\n- file not open for reading or file locked\r\n";
 const std::string invalidInteger = "\r\nrun-time error F6101: READ(CON)\r\n- invalid INTEGER\r\n";
-const std::string deviceFull = "\r\nrun-time error F6422: WRITE(CON)\r\n- no space left on device\r\n";
+const std::string deviceFull =
+    "\r\nrun-time error F6422: WRITE(CON)\r\n- no space left on device\r\n";
 const std::string writeRefused =
     "\r\nrun-time error F6421: WRITE(CON)\r\n- file read-only or locked against writing\r\n";
 // Ctrl-V Ctrl-Z on the terminal: the Ctrl-Z byte itself, not the suspend key.
@@ -121,9 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Writes into a pipe nobody reads are short writes the program ignores; it
 // must neither be killed by the broken pipe nor report anything.
 TEST(BrokenOutputPipeTest, RunEndsNormally) {
-  RunResult result = runProgram(RunOptions()
-                                    .from(InputKind::pipe, "Ali\nVeli\n1985\n\n")
-                                    .to(OutputKind::pipeWithoutReader));
+  RunResult result = runProgram(
+      RunOptions().from(InputKind::pipe, "Ali\nVeli\n1985\n\n").to(OutputKind::pipeWithoutReader));
 
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.signal, 0);

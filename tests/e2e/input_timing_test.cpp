@@ -30,13 +30,17 @@ TEST(NonBlockingDescriptorsTest, NothingIsLostAndNothingFails) {
   } cases[] = {
       {"input from a late writer",
        RunOptions().from(InputKind::pipe).nonBlockingInput().thenAfter(pause, answers)},
-      {"input from a writer pausing mid-line",
-       RunOptions().from(InputKind::pipe, "Al").nonBlockingInput().thenAfter(pause, "i\nVeli\n1985\n\n")},
+      {"input from a writer pausing mid-line", RunOptions()
+                                                   .from(InputKind::pipe, "Al")
+                                                   .nonBlockingInput()
+                                                   .thenAfter(pause, "i\nVeli\n1985\n\n")},
       {"output into a full pipe read later",
        RunOptions().from(InputKind::pipe, answers).fullNonBlockingOutput(pause)},
-      {"both at once",
-       RunOptions().from(InputKind::pipe).nonBlockingInput().thenAfter(pause, answers).fullNonBlockingOutput(
-           pause * 2)},
+      {"both at once", RunOptions()
+                           .from(InputKind::pipe)
+                           .nonBlockingInput()
+                           .thenAfter(pause, answers)
+                           .fullNonBlockingOutput(pause * 2)},
   };
   for (const Case& c : cases) {
     RunResult result = runProgram(c.options);
@@ -57,8 +61,10 @@ TEST(CarriageReturnTerminalTest, EnterEndsEachAnswer) {
       RunOptions().from(InputKind::terminal, typed),
   };
   for (RunOptions options : runs) {
-    options.keyByKeyTerminal().enterSendsCR().to(OutputKind::terminal).withEnvironment("COMSPEC",
-                                                                                         std::nullopt);
+    options.keyByKeyTerminal()
+        .enterSendsCR()
+        .to(OutputKind::terminal)
+        .withEnvironment("COMSPEC", std::nullopt);
     const char* what = options.laterInput.empty() ? "typed ahead" : "key by key";
     RunResult result = runProgram(options);
     ASSERT_FALSE(result.timedOut) << what;

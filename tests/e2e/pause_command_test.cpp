@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         // writer of a pipeline whose reader has gone ends quietly.
         ReplyCase{"PipelineWhoseReaderStopsEarly", "yes | head -n1\n", Interpreter::unset, "y\n"},
         // A reply that is blank up to a zero byte is no command.
-        ReplyCase{"BlankUpToAZeroByte", std::string("  \0echo x\n", 11), Interpreter::argumentPrinter,
-                  ""}),
+        ReplyCase{"BlankUpToAZeroByte", std::string("  \0echo x\n", 11),
+                  Interpreter::argumentPrinter, ""}),
     [](const testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
 
 // The pause asks once: the line after the command is left unread, even when

@@ -379,7 +379,8 @@ int exchange(const RunOptions& options, Plumbing& p, pid_t child, RunResult& res
       } else if (entry.fd == p.terminal.master.get()) {
         if ((entry.revents & POLLOUT) && typing)
           feed(entry.fd, input.pending);
-        if ((entry.revents & (POLLIN | POLLHUP | POLLERR)) && !drain(entry.fd, result.terminalBytes))
+        if ((entry.revents & (POLLIN | POLLHUP | POLLERR)) &&
+            !drain(entry.fd, result.terminalBytes))
           masterOpen = false;
       }
     }
@@ -428,7 +429,8 @@ RunResult runProgram(const RunOptions& options) {
     return result;
   recordEnding(status, result);
   if (p.outputFiller > 0) {
-    if (result.standardOutput.compare(0, p.outputFiller, std::string(p.outputFiller, fillerByte)) != 0)
+    if (result.standardOutput.compare(0, p.outputFiller, std::string(p.outputFiller, fillerByte)) !=
+        0)
       fail("the bytes that filled the output pipe did not come out first");
     result.standardOutput.erase(0, p.outputFiller);
   }

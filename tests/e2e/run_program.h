@@ -30,7 +30,15 @@
 namespace e2e {
 
 enum class InputKind { pipe, regularFile, devNull, closed, directory, terminal };
-enum class OutputKind { pipe, regularFile, devFull, pipeWithoutReader, terminal, readOnlyFile, closed };
+enum class OutputKind {
+  pipe,
+  regularFile,
+  devFull,
+  pipeWithoutReader,
+  terminal,
+  readOnlyFile,
+  closed
+};
 enum class ErrorKind { pipe, sameAsOutput };
 
 // The end-of-file character of the pseudo-terminal: typed at the start of a
@@ -133,7 +141,7 @@ struct RunResult {
   // descriptors the terminal served (equal to standardOutput when standard
   // output is the terminal).
   std::string terminalBytes;
-  bool exited = false;    // ended through exit with exitStatus
+  bool exited = false;  // ended through exit with exitStatus
   int exitStatus = -1;
   int signal = 0;         // the signal that ended it, when it did not exit
   bool timedOut = false;  // killed by the harness

@@ -101,7 +101,8 @@ HostError FakeHost::testPath(const char* path) {
 // Both forms are recorded, so the command line a Win32 host would hand
 // over is tested under either platform's conventions.
 ProgramOutcome FakeHost::startAndWait(const ProgramToStart& program) {
-  StartedProgram record{program.path, {}, program.commandLine != nullptr ? program.commandLine : ""};
+  StartedProgram record{
+      program.path, {}, program.commandLine != nullptr ? program.commandLine : ""};
   for (const char* const* argument = program.arguments; *argument != nullptr; ++argument)
     record.arguments.push_back(*argument);
   started.push_back(record);

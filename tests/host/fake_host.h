@@ -46,12 +46,16 @@ class FakeHost : public Host {
   void stopFailingWrites(int descriptor) { writeFailures_.erase(descriptor); }
   void failAllocation(int32_t n) { failingAllocations_.insert(n); }  // the n-th, counted from 1
   void setEnvironment(const std::vector<std::string>& entries);
-  void setPathExists(const std::string& path, HostError error = HostError::none) { paths_[path] = error; }
-  void setProgramOutcome(const std::string& path, ProgramOutcome outcome) { outcomes_[path] = outcome; }
+  void setPathExists(const std::string& path, HostError error = HostError::none) {
+    paths_[path] = error;
+  }
+  void setProgramOutcome(const std::string& path, ProgramOutcome outcome) {
+    outcomes_[path] = outcome;
+  }
 
   bool characterDevice[3] = {false, false, false};
   bool pipeDevice[3] = {false, false, false};
-  bool enterSendsCR = false;  // the terminal hands over a lone CR for Enter
+  bool enterSendsCR = false;           // the terminal hands over a lone CR for Enter
   int32_t maxBytesPerWrite = 1 << 30;  // smaller values make writes short
   bool argumentsUnavailable = false;
   bool environmentUnavailable = false;

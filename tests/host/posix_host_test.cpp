@@ -89,13 +89,15 @@ TEST(PosixHostDescriptors, WriteWaitsForAFullPipeToDrain) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
-  WriteOutcome outcome = consoleWrite(host, p.ends[1], text.data(), static_cast<int32_t>(text.size()));
+  WriteOutcome outcome =
+      consoleWrite(host, p.ends[1], text.data(), static_cast<int32_t>(text.size()));
   EXPECT_EQ(outcome.written, static_cast<int32_t>(text.size()));
   EXPECT_EQ(outcome.error, HostError::none);
   EXPECT_TRUE(p.stillNonBlocking(1));
   p.closeEnd(1);
   reader.join();
-  EXPECT_TRUE(received == expected) << received.size() << " of " << expected.size() << " bytes arrived";
+  EXPECT_TRUE(received == expected)
+      << received.size() << " of " << expected.size() << " bytes arrived";
 }
 
 TEST(PosixHostDescriptors, FullPipeWithoutAReaderFailsTheWrite) {

@@ -28,7 +28,8 @@ TEST(Win32Host, SplitsCommandLines) {
     std::vector<std::string> arguments;
   } cases[] = {
       {"greeting.exe", {"greeting.exe"}},
-      {"\"C:\\Program Files\\greeting.exe\"  a\tb  ", {"C:\\Program Files\\greeting.exe", "a", "b"}},
+      {"\"C:\\Program Files\\greeting.exe\"  a\tb  ",
+       {"C:\\Program Files\\greeting.exe", "a", "b"}},
       {"p \"one two\" x\"y z\"w", {"p", "one two", "xy zw"}},
       {"p a\\\\b \\\\\"c d\" e\\\"f", {"p", "a\\\\b", "\\c d", "e\"f"}},
       {"p \"a\"\"b\" \"\"", {"p", "a\"b", ""}},

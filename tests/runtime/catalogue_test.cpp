@@ -30,14 +30,16 @@ struct ListedEntry {
 std::vector<std::string> readLines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
   return lines;
 }
 
 std::vector<ListedEntry> readMessageList() {
   std::vector<ListedEntry> entries;
   for (const std::string& line : readLines(CATALOGUE_MESSAGES_FILE)) {
-    if (line.empty() || line[0] == '#') continue;
+    if (line.empty() || line[0] == '#')
+      continue;
     size_t blank = line.find(' ');
     entries.push_back({std::stoi(line.substr(0, blank)), line.substr(blank + 1)});
   }
@@ -49,14 +51,13 @@ std::string textOf(int32_t index) {
   return std::string(text.bytes, static_cast<size_t>(text.length));
 }
 
-bool closesMessage(uint16_t code) {
-  return code == 0x8000 || (code & 0xF000) == 0x9000;
-}
+bool closesMessage(uint16_t code) { return code == 0x8000 || (code & 0xF000) == 0x9000; }
 
 size_t entryStart(int32_t index) {
   size_t pos = 0;
   for (int32_t ends = 0; ends < index; ++pos)
-    if (closesMessage(catalogueTables.codes[pos])) ++ends;
+    if (closesMessage(catalogueTables.codes[pos]))
+      ++ends;
   return pos;
 }
 
@@ -65,7 +66,8 @@ std::vector<uint16_t> ownCodes(int32_t index) {
   const auto codes = catalogueTables.codes;
   std::vector<uint16_t> own;
   size_t pos = entryStart(index);
-  do own.push_back(codes[pos]);
+  do
+    own.push_back(codes[pos]);
   while (!closesMessage(codes[pos++]));
   return own;
 }
@@ -73,7 +75,8 @@ std::vector<uint16_t> ownCodes(int32_t index) {
 int32_t entryOwningPosition(size_t position) {
   int32_t entry = 0;
   for (size_t pos = 0; pos < position; ++pos)
-    if (closesMessage(catalogueTables.codes[pos])) ++entry;
+    if (closesMessage(catalogueTables.codes[pos]))
+      ++entry;
   return entry;
 }
 
@@ -87,10 +90,14 @@ std::string dictionaryWord(uint16_t offset) {
 
 std::string spell(uint16_t code) {
   switch (code & 0xF000) {
-    case 0xA000: return "%s";
-    case 0xC000: return "%d";
-    case 0xD000: return "%c";
-    default: return dictionaryWord(code);
+    case 0xA000:
+      return "%s";
+    case 0xC000:
+      return "%d";
+    case 0xD000:
+      return "%c";
+    default:
+      return dictionaryWord(code);
   }
 }
 
@@ -100,7 +107,8 @@ std::vector<uint16_t> codesFrom(size_t pos) {
   const auto codes = catalogueTables.codes;
   std::vector<uint16_t> read;
   for (; codes[pos] != 0x8000; ++pos) {
-    if ((codes[pos] & 0xF000) == 0x9000) pos = codes[pos] & 0x0FFF;
+    if ((codes[pos] & 0xF000) == 0x9000)
+      pos = codes[pos] & 0x0FFF;
     read.push_back(codes[pos]);
   }
   return read;
@@ -108,16 +116,14 @@ std::vector<uint16_t> codesFrom(size_t pos) {
 
 std::vector<std::string> wordsFrom(size_t pos) {
   std::vector<std::string> words;
-  for (uint16_t code : codesFrom(pos)) words.push_back(spell(code));
+  for (uint16_t code : codesFrom(pos))
+    words.push_back(spell(code));
   return words;
 }
 
-std::vector<std::string> wordsOf(int32_t index) {
-  return wordsFrom(entryStart(index));
-}
+std::vector<std::string> wordsOf(int32_t index) { return wordsFrom(entryStart(index)); }
 
-bool endsWith(const std::vector<std::string>& words,
-              const std::vector<std::string>& tail) {
+bool endsWith(const std::vector<std::string>& words, const std::vector<std::string>& tail) {
   return words.size() >= tail.size() &&
          std::equal(tail.begin(), tail.end(), words.end() - tail.size());
 }
@@ -162,9 +168,9 @@ TEST(CatalogueEntries, RaisedEntriesHaveTheirNumbersAndTexts) {
 }
 
 TEST(CatalogueEntries, NumbersRunInTheirGroupsInIndexOrder) {
-  const std::pair<int32_t, int32_t> groups[] = {
-      {96, 106}, {200, 214}, {300, 319}, {400, 425}, {500, 516},
-      {600, 602}, {700, 701}, {970, 972}, {980, 999}, {702, 804}};
+  const std::pair<int32_t, int32_t> groups[] = {{96, 106},  {200, 214}, {300, 319}, {400, 425},
+                                                {500, 516}, {600, 602}, {700, 701}, {970, 972},
+                                                {980, 999}, {702, 804}};
   std::vector<int32_t> expected;
   for (auto [first, last] : groups)
     for (int32_t number = first; number <= last; ++number)
@@ -228,7 +234,8 @@ TEST(CatalogueExpansion, TailCodesShareTheEndOfAnEarlierMessage) {
   int tails = 0;
   for (int32_t index = 0; index < catalogueSize; ++index) {
     uint16_t last = ownCodes(index).back();
-    if (last == 0x8000) continue;
+    if (last == 0x8000)
+      continue;
     ++tails;
     SCOPED_TRACE(index);
     size_t target = last & 0x0FFF;
@@ -249,8 +256,7 @@ TEST(CatalogueExpansion, SharedTailIsFollowedIntoTheOtherMessage) {
   ASSERT_EQ(own.back() & 0xF000, 0x9000);
   EXPECT_EQ(entryOwningPosition(own.back() & 0x0FFF), 0);
   EXPECT_EQ(textOf(0), "array subscript out of range");
-  EXPECT_EQ(textOf(substringOutOfRange),
-            "CHARACTER substring expression out of range");
+  EXPECT_EQ(textOf(substringOutOfRange), "CHARACTER substring expression out of range");
 }
 
 struct PlaceholderCase {
@@ -268,9 +274,8 @@ TEST(CatalogueExpansion, PlaceholderCodesExpandToFormatDirectives) {
   for (const PlaceholderCase& c : cases) {
     SCOPED_TRACE(c.index);
     std::vector<uint16_t> read = codesFrom(entryStart(c.index));
-    bool stored = std::any_of(read.begin(), read.end(), [&](uint16_t code) {
-      return (code & 0xF000) == c.kind;
-    });
+    bool stored = std::any_of(read.begin(), read.end(),
+                              [&](uint16_t code) { return (code & 0xF000) == c.kind; });
     EXPECT_TRUE(stored);
     EXPECT_EQ(textOf(c.index), c.text);
   }
@@ -285,7 +290,8 @@ TEST(CatalogueTables, DictionaryHoldsEachWordOnceAndEndsWithLoneFlag) {
   EXPECT_NE(dictionary[0] & 0x80, 0);
   std::set<std::string> words;
   for (size_t pos = 0; pos + 1 < dictionary.size(); ++pos) {
-    if ((dictionary[pos] & 0x80) == 0) continue;
+    if ((dictionary[pos] & 0x80) == 0)
+      continue;
     std::string word = dictionaryWord(static_cast<uint16_t>(pos));
     EXPECT_TRUE(words.insert(word).second) << "\"" << word << "\" twice";
   }
@@ -325,10 +331,11 @@ class ScratchFolder {
     std::random_device random;
     auto clock = std::chrono::steady_clock::now().time_since_epoch().count();
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name = "catalogue-" + std::to_string(random()) + "-" +
-                         std::to_string(clock + attempt);
+      std::string name =
+          "catalogue-" + std::to_string(random()) + "-" + std::to_string(clock + attempt);
       path_ = std::filesystem::path(testing::TempDir()) / name;
-      if (std::filesystem::create_directory(path_)) return;
+      if (std::filesystem::create_directory(path_))
+        return;
     }
     throw std::runtime_error("no fresh folder under " + testing::TempDir());
   }
@@ -366,23 +373,25 @@ TEST(CatalogueGenerator, RefusesTextsTheStoreCannotHold) {
   };
   std::vector<std::string> lines = readLines(CATALOGUE_MESSAGES_FILE);
   size_t first = 0;
-  while (lines[first].empty() || lines[first][0] == '#') ++first;
+  while (lines[first].empty() || lines[first][0] == '#')
+    ++first;
   ScratchFolder folder;
   std::filesystem::path list = folder.path() / "catalogue_fixture.txt";
   std::filesystem::path output = folder.path() / "catalogue_fixture.cpp";
   for (const RefusedText& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> fixture = lines;
-    if (!c.line.empty()) fixture[first] = c.line;
+    if (!c.line.empty())
+      fixture[first] = c.line;
     std::ofstream(list, std::ios::binary) << [&] {
       std::string all;
-      for (const std::string& line : fixture) all += line + "\n";
+      for (const std::string& line : fixture)
+        all += line + "\n";
       return all;
     }();
     std::filesystem::remove(output);
-    std::string command = std::string("\"") + CATALOGUE_GENERATOR + "\" \"" +
-                          list.string() + "\" \"" + output.string() +
-                          "\" >/dev/null 2>&1";
+    std::string command = std::string("\"") + CATALOGUE_GENERATOR + "\" \"" + list.string() +
+                          "\" \"" + output.string() + "\" >/dev/null 2>&1";
     bool accepted = std::system(command.c_str()) == 0;
     EXPECT_EQ(accepted, c.line.empty());
     EXPECT_EQ(std::filesystem::exists(output), c.line.empty());

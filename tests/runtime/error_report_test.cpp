@@ -52,7 +52,8 @@ TEST(ErrorReports, EveryInputErrorOfARun) {
        endOfFile},
       {"Ctrl-Z and Enter after text at a terminal", typed({"Ali\x1a\n", "Veli\n", "1985\n", "\n"}),
        endOfFile},
-      {"Ctrl-Z and Enter alone at a terminal", typed({"\x1a\n", "Veli\n", "1985\n", "\n"}), endOfFile},
+      {"Ctrl-Z and Enter alone at a terminal", typed({"\x1a\n", "Veli\n", "1985\n", "\n"}),
+       endOfFile},
       {"Ctrl-Z before CR LF at a terminal that ends lines so",
        typed({"Ali\x1a\r\n", "Veli\r\n", "1985\r\n", "\r\n"}), endOfFile},
       {"read failure", [](FakeHost& h) { h.failRead(); },
@@ -60,10 +61,12 @@ TEST(ErrorReports, EveryInputErrorOfARun) {
       {"terminal line of 132 characters", typed({std::string(132, 'a') + "\n"}),
        report("F6407: READ(CON)", "terminal buffer overflow")},
       {"year not an integer", year("abc"), report("F6101: READ(CON)", "invalid INTEGER")},
-      {"year too large", year("99999999999"), report("F6100: READ(CON)", "INTEGER overflow on input")},
+      {"year too large", year("99999999999"),
+       report("F6100: READ(CON)", "INTEGER overflow on input")},
       {"two radix marks", year("16#1#2"), report("F6302: READ(CON)", "multiple radix specifiers")},
       {"radix 1", year("1#1"), report("F6303: READ(CON)", "illegal radix specifier")},
-      {"repeat count 0", year("0*5"), report("F6502: READ(CON)", "positive integer expected in repeat field")},
+      {"repeat count 0", year("0*5"),
+       report("F6502: READ(CON)", "positive integer expected in repeat field")},
       {"two repeat counts", year("2*3*5"), report("F6503: READ(CON)", "multiple repeat field")},
       {"quoted year", year("'1985'"), report("F6504: READ(CON)", "invalid number in input")},
       {"input ends before the pause reply", redirected("Ali\nVeli\n1985\n"),
@@ -125,7 +128,8 @@ TEST(ErrorReports, WriteFailuresOfStandardOutput) {
     std::string report;
   } cases[] = {
       {HostError::noSpace, 1, report("F6422: WRITE(CON)", "no space left on device")},
-      {HostError::accessDenied, 1, report("F6421: WRITE(CON)", "file read-only or locked against writing")},
+      {HostError::accessDenied, 1,
+       report("F6421: WRITE(CON)", "file read-only or locked against writing")},
       {HostError::other, 0, ""},  // a reader that went away, say: the run goes on
   };
   for (const Case& c : cases) {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "console_io/console_layer.h"
-#include "host/fake_host.h"
 #include "console_io/layer_fixture.h"
+#include "host/fake_host.h"
 #include "runtime/process.h"
 
 namespace {
@@ -26,11 +26,8 @@ TEST(TrimmedLength, CountsUpToTheLastNonBlank) {
     std::string value;
     int32_t expected;
   } cases[] = {
-      {"Ali       ", 3},
-      {"          ", 0},
-      {"", 0},
-      {std::string(10, '\0'), 10},
-      {"Ali\t      ", 4},
+      {"Ali       ", 3},           {"          ", 0},  {"", 0},
+      {std::string(10, '\0'), 10}, {"Ali\t      ", 4},
   };
   for (Case& c : cases)
     EXPECT_EQ(trimmedLength(text(c.value)), c.expected) << '"' << c.value << '"';
@@ -72,10 +69,10 @@ TEST(ConcatText, JoinsTrimmedNamesIntoTheFullName) {
     size_t liveBefore = heap.host.liveAllocations();
     std::string full(20, '\0');
     std::string blank = " ";
-    concatText(heap.process, wholeText(text(full)),
-               {TextPiece{c.first.data(), 1, trimmedLength(text(c.first))},
-                TextPiece{blank.data(), 1, 1},
-                TextPiece{c.last.data(), 1, trimmedLength(text(c.last))}});
+    concatText(
+        heap.process, wholeText(text(full)),
+        {TextPiece{c.first.data(), 1, trimmedLength(text(c.first))}, TextPiece{blank.data(), 1, 1},
+         TextPiece{c.last.data(), 1, trimmedLength(text(c.last))}});
     EXPECT_EQ(full, c.expected);
     EXPECT_EQ(heap.host.liveAllocations(), liveBefore) << "the working buffer was not released";
   }

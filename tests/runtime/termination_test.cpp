@@ -17,7 +17,8 @@
 class ConsoleLayerTestAccess {
  public:
   static Unit* connect(ConsoleLayer& io, int32_t slot, int32_t number, const char* name) {
-    Unit* unit = io.makeUnit(name, standardOutput, UnitKind::formattedSequential, consoleBufferSize);
+    Unit* unit =
+        io.makeUnit(name, standardOutput, UnitKind::formattedSequential, consoleBufferSize);
     io.connectNumberedUnit(slot, number, unit);
     return unit;
   }
@@ -92,7 +93,9 @@ TEST(Termination, EnvironmentLeavesOutEqualsEntriesAndIgnoresCase) {
 
 int order[40];
 int ran = 0;
-void recordHandler(void* context) { order[ran++] = static_cast<int>(reinterpret_cast<intptr_t>(context)); }
+void recordHandler(void* context) {
+  order[ran++] = static_cast<int>(reinterpret_cast<intptr_t>(context));
+}
 
 TEST(Termination, ExitHandlersRunLastFirstAndTheListGrows) {
   FakeHost host;
@@ -173,7 +176,8 @@ TEST(ErrorReport, LayoutOfEveryStatementKind) {
   FakeHost host;
   RuntimeError empty{73, 6501, 'F', StatementKind::read, "CON", {}};
   writeErrorReport(host, empty);
-  EXPECT_EQ(host.err, "\r\nrun-time error F6501: READ(CON)\r\n\r\n") << "an empty text drops the dash";
+  EXPECT_EQ(host.err, "\r\nrun-time error F6501: READ(CON)\r\n\r\n")
+      << "an empty text drops the dash";
 }
 
 // Every allocation of a whole run (a command included) made to fail in
