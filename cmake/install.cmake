@@ -5,8 +5,9 @@
 #       Windows: greeting.exe, README.txt and LICENSE.txt
 #   cpack --config BUILD/CPackConfig.cmake
 #       Linux: greeting_<version>_<arch>.deb
-#       Windows: greeting-<version>-win64.zip and greeting-<version>-win64.exe
-#       (an installer), win32 for the 32-bit build
+#       Windows: greeting-<version>-win64.zip, greeting-<version>-win64.exe
+#       (an NSIS installer) and greeting-<version>-win64.msi (a Windows
+#       Installer package, made with wixl), win32 for the 32-bit build
 #
 # The packages are meant to be built from a Release build, whose binary is
 # linked statically (cmake/release.cmake), so they depend on no library.
@@ -14,10 +15,13 @@
 # Settings:
 #   GREETING_MAINTAINER   who answers for the packages (Debian's Maintainer
 #                         and the change log's signature)
-# The version is the project's (CMakeLists.txt).  Every date a package
-# carries (the change log's, the manual page's, the time stamps inside the
-# archives) is SOURCE_DATE_EPOCH: taken from the environment when set, else
-# the time of the last commit, so the same source gives the same bytes.
+#   GREETING_VERSION      the packages' version, the project's by default
+#                         (CMakeLists.txt); another one makes packages for
+#                         checking upgrades from an older version
+# Every date a package carries (the change log's, the manual page's, the
+# time stamps inside the archives) is SOURCE_DATE_EPOCH: taken from the
+# environment when set, else the time of the last commit, so the same
+# source gives the same bytes.
 
 include(GNUInstallDirs)
 
@@ -25,7 +29,9 @@ cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH install_root)
 
 set(GREETING_MAINTAINER "greeting maintainers <greeting@example.org>" CACHE STRING
     "Maintainer of the packages: a name and an address in angle brackets")
-set(GREETING_VERSION ${PROJECT_VERSION})
+if(NOT GREETING_VERSION)
+  set(GREETING_VERSION ${PROJECT_VERSION})
+endif()
 
 # The release's date, in seconds since 1970.
 find_package(Git QUIET)
@@ -107,10 +113,23 @@ if(WIN32)
   set(CPACK_PACKAGE_EXECUTABLES greeting greeting)
   set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
   set(CPACK_NSIS_INSTALLED_ICON_NAME greeting.exe)
+  # A newer installer first runs the installed one's uninstaller (silently
+  # when it runs silently itself), so an upgrade leaves one installation.
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
   # Reproducible time stamps and a clean uninstall (packaging/installer.nsh).
   set(CPACK_NSIS_DEFINES
       "${greeting_nsis_target}!define GREETING_VENDOR '${CPACK_PACKAGE_VENDOR}'\n!include '${install_root}/packaging/installer.nsh'")
+
+  # The Windows Installer package, made from the ZIP's staged files after
+  # the ZIP (packaging/windows_msi.cmake).  The upgrade code is what ties
+  # every version of one bitness together: it must never change.
+  if(CPACK_SYSTEM_NAME STREQUAL win64)
+    set(CPACK_GREETING_MSI_UPGRADE_CODE 7B0E2C4A-58D1-4F36-9A7C-3E15D2B86F01)
+  else()
+    set(CPACK_GREETING_MSI_UPGRADE_CODE 2D9A6F13-C4E8-4B52-8F07-A1B3C5D7E902)
+  endif()
+  set(CPACK_GREETING_MSI_SOURCE ${install_root}/packaging/greeting.wxs)
+  set(CPACK_POST_BUILD_SCRIPTS ${install_root}/packaging/windows_msi.cmake)
 else()
   install(TARGETS greeting RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The page carries the release's version and date.

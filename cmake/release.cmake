@@ -71,7 +71,7 @@ elseif(GREETING_STATIC)
       -static -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat -Wl,--no-insert-timestamp)
   else()
     greeting_accepted_flags(compile_flags cxx
-      -fstack-protector-strong -fcf-protection)
+      -fstack-protector-strong -fstack-clash-protection -fcf-protection)
     # Checked C library calls need optimisation, which a release build has.
     list(APPEND compile_flags -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
     check_linker_flag(CXX "-static-pie" greeting_static_pie)
