@@ -114,14 +114,14 @@ Win32Host::Win32Host()
 // ones are not kept: nothing here reads or writes them, and a started
 // program inherits them from the platform all the same.
 void Win32Host::takeOverHandles() {
-  static const DWORD which[standardHandleCount] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE,
-                                                   STD_ERROR_HANDLE};
+  static const DWORD which[standardDescriptorCount] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE,
+                                                       STD_ERROR_HANDLE};
   STARTUPINFOA startup;
   std::memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;
   GetStartupInfoA(&startup);
   InheritedFiles inherited(startup.lpReserved2, startup.cbReserved2, sizeof(HANDLE));
-  for (int32_t slot = 0; slot < standardHandleCount; ++slot) {
+  for (int32_t slot = 0; slot < standardDescriptorCount; ++slot) {
     HANDLE handle = INVALID_HANDLE_VALUE;
     if (slot < inherited.count() && (inherited.flags(slot) & inheritedSlotOpen) != 0) {
       handle = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(inherited.handle(slot)));
@@ -135,7 +135,7 @@ void Win32Host::takeOverHandles() {
 }
 
 void* Win32Host::standardHandle(int descriptor) const {
-  if (descriptor < 0 || descriptor >= standardHandleCount)
+  if (descriptor < 0 || descriptor >= standardDescriptorCount)
     return INVALID_HANDLE_VALUE;
   return handles_[descriptor];
 }
@@ -236,9 +236,9 @@ HostError Win32Host::testPath(const char* path) {
 // process's low-level files: the slots of the handle table in use, which
 // are the three standard ones.
 void* Win32Host::inheritedFilesBlock(unsigned short& size) {
-  unsigned char flags[standardHandleCount];
-  uint64_t handles[standardHandleCount];
-  for (int32_t slot = 0; slot < standardHandleCount; ++slot) {
+  unsigned char flags[standardDescriptorCount];
+  uint64_t handles[standardDescriptorCount];
+  for (int32_t slot = 0; slot < standardDescriptorCount; ++slot) {
     HANDLE handle = standardHandle(slot);
     bool open = handle != nullptr && handle != INVALID_HANDLE_VALUE;
     DWORD type = open ? GetFileType(handle) : FILE_TYPE_UNKNOWN;
@@ -253,10 +253,10 @@ void* Win32Host::inheritedFilesBlock(unsigned short& size) {
     flags[slot] = flag;
     handles[slot] = reinterpret_cast<uintptr_t>(open ? handle : INVALID_HANDLE_VALUE);
   }
-  size = static_cast<unsigned short>(inheritedFilesSize(standardHandleCount, sizeof(HANDLE)));
+  size = static_cast<unsigned short>(inheritedFilesSize(standardDescriptorCount, sizeof(HANDLE)));
   auto* block = static_cast<unsigned char*>(allocate(size));
   if (block != nullptr)
-    writeInheritedFiles(block, standardHandleCount, flags, handles, sizeof(HANDLE));
+    writeInheritedFiles(block, standardDescriptorCount, flags, handles, sizeof(HANDLE));
   return block;
 }
 

@@ -29,14 +29,12 @@ class Win32Host : public Host {
   void setHandleCount(int32_t count) override;
 
  private:
-  static constexpr int32_t standardHandleCount = 3;
-
   void takeOverHandles();
   void* standardHandle(int descriptor) const;
   void* inheritedFilesBlock(unsigned short& size);
 
   // Standard input, output and error, as start-up took them over.
-  void* handles_[standardHandleCount] = {};
+  void* handles_[standardDescriptorCount] = {};
 
   uint32_t version_;
   void* heap_;
