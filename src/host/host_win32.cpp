@@ -26,19 +26,46 @@ LONG WINAPI endWithExceptionCode(EXCEPTION_POINTERS* exception) {
   ExitProcess(exception->ExceptionRecord->ExceptionCode);
 }
 
-// A write that went out short or failed, in the terms of the record writer:
-// nothing written without a reported error means the device is full.
-HostError writeErrorFor(DWORD code) {
-  switch (code) {
-    case ERROR_ACCESS_DENIED:
-    case ERROR_LOCK_VIOLATION:
-      return HostError::accessDenied;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return HostError::noSpace;
-    default:
-      return HostError::other;
-  }
+// The one table of Windows error codes: what each code means to most calls,
+// and what it means when a write fails.
+struct CodeMeaning {
+  DWORD code;
+  HostError meaning;
+  HostError whenWriting;
+};
+
+constexpr HostError notFound = HostError::notFound;
+constexpr HostError accessDenied = HostError::accessDenied;
+constexpr HostError other = HostError::other;
+
+constexpr CodeMeaning windowsCodes[] = {
+    {ERROR_FILE_NOT_FOUND, notFound, other},
+    {ERROR_PATH_NOT_FOUND, notFound, other},
+    {ERROR_INVALID_DRIVE, notFound, other},
+    {ERROR_NO_MORE_FILES, notFound, other},
+    {ERROR_BAD_NETPATH, notFound, other},
+    {ERROR_BAD_NET_NAME, notFound, other},
+    {ERROR_BAD_PATHNAME, notFound, other},
+    {ERROR_FILENAME_EXCED_RANGE, notFound, other},
+    {ERROR_ACCESS_DENIED, accessDenied, accessDenied},
+    {ERROR_CURRENT_DIRECTORY, accessDenied, other},  // the directory cannot be removed
+    {ERROR_LOCK_VIOLATION, accessDenied, accessDenied},
+    {ERROR_NETWORK_ACCESS_DENIED, accessDenied, other},
+    {ERROR_CANNOT_MAKE, accessDenied, other},
+    {ERROR_FAIL_I24, accessDenied, other},
+    {ERROR_DRIVE_LOCKED, accessDenied, other},
+    {ERROR_SEEK_ON_DEVICE, accessDenied, other},
+    {ERROR_NOT_LOCKED, accessDenied, other},
+    {ERROR_LOCK_FAILED, accessDenied, other},
+    {ERROR_HANDLE_DISK_FULL, other, HostError::noSpace},
+    {ERROR_DISK_FULL, other, HostError::noSpace},
+    {ERROR_BROKEN_PIPE, HostError::pipeClosed, HostError::pipeClosed},
+};
+
+// The device and sharing codes, a range of their own, refuse access too,
+// except to a write, which counts only the refusals listed above.
+bool isDeviceOrSharingCode(DWORD code) {
+  return code >= ERROR_WRITE_PROTECT && code <= ERROR_SHARING_BUFFER_EXCEEDED;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -76,6 +103,16 @@ const char* copyArgument(const char* c, char*& text) {
 }
 
 }  // namespace
+
+HostError hostErrorForWindowsCode(uint32_t code, WindowsCall call) {
+  for (const CodeMeaning& entry : windowsCodes) {
+    if (entry.code == code)
+      return call == WindowsCall::write ? entry.whenWriting : entry.meaning;
+  }
+  if (call == WindowsCall::other && isDeviceOrSharingCode(code))
+    return HostError::accessDenied;
+  return HostError::other;
+}
 
 size_t splitArgumentRoom(const char* line) { return std::strlen(line) + 2; }
 
@@ -155,13 +192,13 @@ int32_t Win32Host::readBytes(int descriptor, char* buffer, int32_t count) {
   if (ReadFile(standardHandle(descriptor), buffer, static_cast<DWORD>(count), &read, nullptr))
     return static_cast<int32_t>(read);
   // The writer of a pipe going away is the end of the input, not a fault.
-  return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  return hostErrorForWindowsCode(GetLastError()) == HostError::pipeClosed ? 0 : -1;
 }
 
 WriteOutcome Win32Host::writeBytes(int descriptor, const char* bytes, int32_t count) {
   DWORD written = 0;
   if (!WriteFile(standardHandle(descriptor), bytes, static_cast<DWORD>(count), &written, nullptr))
-    return {0, writeErrorFor(GetLastError())};
+    return {0, hostErrorForWindowsCode(GetLastError(), WindowsCall::write)};
   if (written == 0 && count > 0)
     return {0, HostError::noSpace};
   return {static_cast<int32_t>(written), HostError::none};

@@ -43,6 +43,15 @@ class Win32Host : public Host {
   char** environment_ = nullptr;
 };
 
+// What a Windows system error code means in our terms.  Most calls tell
+// apart a missing file ("not found", several codes) from a refused one
+// ("access refused", several more, the device and sharing codes among
+// them) and a closed pipe; a write tells apart only a full device and a
+// refused write, and every other failure of a write lets the statement go
+// on.  Every code not listed means HostError::other.
+enum class WindowsCall { other, write };
+HostError hostErrorForWindowsCode(uint32_t code, WindowsCall call = WindowsCall::other);
+
 // Splits a command line the way programs on this platform split theirs:
 // blanks and tabs separate arguments; a double quote opens or closes a
 // quoted part in which they are ordinary; 2n backslashes before a double
