@@ -29,14 +29,6 @@ ControlBytes controlBytesFor(char control) {
   }
 }
 
-// The layout state of the statement being written.
-struct ListOutputState {
-  int32_t pendingBlanks;
-  int32_t room;
-  bool separatorDue;
-  int32_t recordChars;
-};
-
 // Lays out the items of one statement; lives only while it runs.
 class ListWriter {
  public:

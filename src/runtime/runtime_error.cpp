@@ -94,7 +94,7 @@ void writeErrorReport(Host& host, const RuntimeError& error) {
 
 bool kindShowsUnit(StatementKind kind) { return kindText(kind).showsUnit; }
 
-RuntimeError describeRuntimeError(int32_t index, StatementKind kind, const char* unitName) {
+RuntimeError describeRuntimeError(CatalogueIndex index, StatementKind kind, const char* unitName) {
   RuntimeError error{};
   error.index = index;
   error.number = 6000 + catalogueNumber(index);

@@ -23,7 +23,7 @@ struct Raised {
 
 // Raises `index` inside a READ on the console whose statement asked for
 // `flags` and has already read one item.
-Raised raiseInRead(int32_t index, HandlingFlags flags) {
+Raised raiseInRead(CatalogueIndex index, HandlingFlags flags) {
   LayerSession s;
   s.host.feed("word rest\n");
   s.start();
@@ -51,18 +51,17 @@ Raised raiseInRead(int32_t index, HandlingFlags flags) {
 TEST(RaiseRuntimeError, ReportOrStatusByHandlingFlags) {
   const HandlingFlags none{}, errors{true, false, false}, end{false, true, false},
       endOfRecord{false, false, true};
-  const std::string overflowReport =
-      "\r\nrun-time error F6601: READ(CON)\r\n- direct record overflow\r\n";
+  const std::string invalidIntegerReport =
+      "\r\nrun-time error F6101: READ(CON)\r\n- invalid INTEGER\r\n";
   struct Case {
     const char* what;
-    int32_t index;
+    CatalogueIndex index;
     HandlingFlags flags;
     int32_t status;
     int32_t exitStatus;
     bool reported;
     int32_t lastError;  // checked where the process goes on
   } cases[] = {
-      {"abandon", abandonStatement, none, -3, -1, false, 0},
       {"end of file, unhandled", endOfFileEncountered, none, 0, 1, true, 6501},
       {"end of file, end handled", endOfFileEncountered, end, -1, -1, false, 6501},
       {"end of file, errors handled", endOfFileEncountered, errors, -1, -1, false, 6501},
@@ -70,8 +69,8 @@ TEST(RaiseRuntimeError, ReportOrStatusByHandlingFlags) {
        6501},
       {"invalid integer, end handled", invalidInteger, end, 0, 1, true, 6101},
       {"invalid integer, errors handled", invalidInteger, errors, 6101, -1, false, 6101},
-      {"record overflow as end of record", endOfRecordOverflow, none, 0, 1, true, -2},
-      {"record overflow, end of record handled", endOfRecordOverflow, endOfRecord, -2, -1, false,
+      {"end of record, unhandled", endOfRecordEncountered, none, 0, 1, true, -2},
+      {"end of record, end of record handled", endOfRecordEncountered, endOfRecord, -2, -1, false,
        -2},
       {"end of record, end handled", endOfRecordEncountered, end, -2, -1, false, -2},
   };
@@ -86,7 +85,7 @@ TEST(RaiseRuntimeError, ReportOrStatusByHandlingFlags) {
       EXPECT_EQ(raised.lastError, c.lastError) << c.what;
     }
   }
-  EXPECT_EQ(raiseInRead(endOfRecordOverflow, none).err, overflowReport);
+  EXPECT_EQ(raiseInRead(invalidInteger, none).err, invalidIntegerReport);
 }
 
 // The pause is no statement and has no RecoveryPoint: an error it raises

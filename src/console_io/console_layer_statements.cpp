@@ -1,4 +1,4 @@
-// The statement frame: beginning a statement and checking its options,
+// The console layer's statement operations: beginning a statement and checking its options,
 // collecting its items in the description buffer, resolving its unit, and
 // running each step inside a RecoveryPoint so a handled error comes back
 // as the statement's status.
