@@ -164,7 +164,10 @@ void Process::fatalStartupError(FatalStartupCode code) {
   quickExit(255);
 }
 
+// What the end of the process gives back anyway is not released first.
 void Process::releaseStartupState() {
+  if (host_.endReleasesMemory())
+    return;
   void* blocks[] = {streams_, exitHandlers_};
   for (void* block : blocks)
     release(block);
