@@ -34,11 +34,13 @@ Unit* ConsoleLayer::makeUnit(const char* name, int32_t handle, UnitKind kind, in
   unit->lastIndex = -1;
   unit->bufferSize = bufferSize;
   if (bufferSize > 0) {
-    unit->recordBuffer = static_cast<char*>(process_.allocate(static_cast<size_t>(bufferSize)));
-    if (unit->recordBuffer == nullptr) {
+    auto* block =
+        static_cast<char*>(process_.allocate(static_cast<size_t>(recordHeadroom + bufferSize)));
+    if (block == nullptr) {
       process_.release(unit);
       return nullptr;
     }
+    unit->recordBuffer = block + recordHeadroom;
   }
   return unit;
 }
@@ -51,7 +53,8 @@ void ConsoleLayer::connectNumberedUnit(int32_t slot, int32_t number, Unit* unit)
 void ConsoleLayer::releaseUnit(Unit* unit) {
   if (unit == nullptr)
     return;
-  process_.release(unit->recordBuffer);
+  if (unit->recordBuffer != nullptr)
+    process_.release(unit->recordBuffer - recordHeadroom);
   process_.release(unit);
 }
 

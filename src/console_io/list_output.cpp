@@ -9,24 +9,41 @@
 
 namespace {
 
-// The control bytes of each carriage-control character, for a unit whose
-// line is open and for one whose line is not.
+// The control bytes of a carriage-control character, right-aligned in
+// eight bytes so that one fixed-size copy lays them in front of a record's
+// text.
 struct ControlBytes {
-  const char* whenOpen;
-  const char* otherwise;
+  char bytes[8];
+  int32_t length;
+
+  const char* begin() const { return bytes + sizeof bytes - length; }
 };
 
-ControlBytes controlBytesFor(char control) {
+constexpr ControlBytes noControl = {{}, 0};
+constexpr ControlBytes lineBreak = {{0, 0, 0, 0, 0, 0, '\r', '\n'}, 2};
+constexpr ControlBytes twoLineBreaks = {{0, 0, 0, 0, '\r', '\n', '\r', '\n'}, 4};
+constexpr ControlBytes newPage = {{0, 0, '\r', '\n', '\f', '\r', ' ', '\r'}, 6};
+constexpr ControlBytes carriageReturn = {{0, 0, 0, 0, 0, 0, 0, '\r'}, 1};
+
+// The control bytes `control` selects on `unit`, whose line may be open.
+const ControlBytes& controlBytesFor(const Unit& unit, char control) {
+  bool open = unit.line == LineState::open;
   switch (control) {
     case '0':
-      return {"\r\n\r\n", "\r\n"};
+      return open ? twoLineBreaks : lineBreak;
     case '1':
-      return {"\r\n\f\r \r", "\r\n\f\r \r"};
+      return newPage;
     case '+':
-      return {"\r", "\r"};
+      return carriageReturn;
     default:
-      return {"\r\n", ""};
+      return open ? lineBreak : noControl;
   }
+}
+
+// Where control bytes go: standard output when the unit's descriptor is
+// standard input.
+int controlDescriptor(const Unit& unit) {
+  return unit.handle == standardInput ? standardOutput : unit.handle;
 }
 
 // Lays out the items of one statement; lives only while it runs.
@@ -145,18 +162,31 @@ void ListWriter::endListRecord() {
 
 }  // namespace
 
+// The first piece of a record takes its control bytes in front of its
+// text, in the room the buffer keeps before it, so both go out in one
+// write; only control bytes with no text after them, or bound for another
+// descriptor, go out alone, and their result is not examined.
 void emitRecord(ConsoleLayer& io, Unit& unit, int32_t count) {
-  const char* text = unit.recordBuffer;
+  char* text = unit.recordBuffer;
+  int32_t controlLength = 0;
   if (!unit.controlDone) {
-    writeCarriageControl(io, unit, text[0]);
+    const ControlBytes& control = controlBytesFor(unit, text[0]);
     ++text;
     --count;
     unit.controlDone = true;
+    if (count > 0 && controlDescriptor(unit) == unit.handle) {
+      std::memcpy(text - sizeof control.bytes, control.bytes, sizeof control.bytes);
+      controlLength = control.length;
+      text -= controlLength;
+    } else if (control.length > 0) {
+      consoleWrite(io.host(), controlDescriptor(unit), control.begin(), control.length);
+    }
   }
   unit.position = 0;
   unit.hasData = false;
   if (count <= 0)
     return;
+  count += controlLength;
   WriteOutcome outcome = consoleWrite(io.host(), unit.handle, text, count);
   if (outcome.written >= count)
     return;
@@ -169,10 +199,9 @@ void emitRecord(ConsoleLayer& io, Unit& unit, int32_t count) {
 }
 
 void writeCarriageControl(ConsoleLayer& io, Unit& unit, char control) {
-  ControlBytes bytes = controlBytesFor(control);
-  const char* chosen = unit.line == LineState::open ? bytes.whenOpen : bytes.otherwise;
-  int descriptor = unit.handle == standardInput ? standardOutput : unit.handle;
-  consoleWrite(io.host(), descriptor, chosen, static_cast<int32_t>(std::strlen(chosen)));
+  const ControlBytes& bytes = controlBytesFor(unit, control);
+  if (bytes.length > 0)
+    consoleWrite(io.host(), controlDescriptor(unit), bytes.begin(), bytes.length);
 }
 
 void executeListWrite(ConsoleLayer& io, Unit& unit, const StatementItem* items, int32_t count,
