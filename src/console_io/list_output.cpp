@@ -66,7 +66,7 @@ class ListWriter {
 };
 
 void ListWriter::writeInteger(int32_t value) {
-  char text[12];
+  char text[int32TextCapacity];
   int32_t length = formatInt32(value, text);
   int32_t width = integerFieldWidth;
   if (state_.separatorDue)

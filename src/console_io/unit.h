@@ -7,6 +7,12 @@
 // The unit codes that name the default unit, one for each direction.
 constexpr int32_t defaultOutputUnit = -34000;
 constexpr int32_t defaultInputUnit = -33000;
+// The numbers that are the console, in the statement's direction, while
+// nothing else is connected to them.
+constexpr int32_t preconnectedInputUnit = 5;
+constexpr int32_t preconnectedOutputUnit = 6;
+// Any other unit code lies within this many of zero.
+constexpr int32_t largestUnitNumber = 32767;
 
 // A console unit's record buffer, and the slots of the unit table.
 constexpr int32_t consoleBufferSize = 132;

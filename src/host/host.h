@@ -37,6 +37,7 @@ enum class HostError {
   notExecutable,     // ENOEXEC
   invalidArgument,   // EINVAL
   noSpace,           // the device is full
+  pipeClosed,        // the other end of a pipe went away
   other,
 };
 

@@ -80,7 +80,7 @@ void writeErrorReport(Host& host, const RuntimeError& error) {
   ReportText report;
   report.append("\r\nrun-time error ");
   report.append(&error.prefix, 1);
-  char number[12];
+  char number[int32TextCapacity];
   report.append(number, formatInt32(error.number, number));
   report.append(kind.text);
   if (kind.showsUnit) {

@@ -1,11 +1,14 @@
 // Raising an error inside a statement: which conditions are reported,
-// which statuses come back to the statement, and what the unit keeps.
+// which statuses come back to the statement, and what the unit keeps; and a
+// run-time check raised from below the layer, inside a statement and during
+// termination.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console_io/layer_fixture.h"
 #include "console_io/raise.h"
+#include "runtime/fixed_text.h"
 
 namespace {
 
@@ -126,6 +129,62 @@ TEST_F(LayerFixture, RaiseForgetsEndOfFileAndDropsTheSharedLine) {
   EXPECT_FALSE(unit->hasData);
   EXPECT_EQ(unit->position, 0);
   EXPECT_EQ(unit->lastIndex, -1);
+}
+
+const std::string substringReport =
+    "\r\nrun-time error F6097: $DEBUG\r\n- CHARACTER substring expression out of range\r\n";
+
+FixedText text(std::string& s) { return textOf(s); }
+
+// A check whose raise comes back leaves the target alone, and the program
+// goes on: inside a statement that handles its errors nothing is reported
+// and the statement still writes its record.
+TEST(CheckedDesignation, HandledByTheStatementInProgress) {
+  LayerSession s;
+  std::string target = "0123456789", source = "abc", word = "after";
+  int32_t status = s.run([&](ConsoleLayer& io) {
+    io.beginWrite(defaultOutputUnit, nullptr, writeErrorsHandled);
+    assignCheckedText(io.process(), text(target), 1, 3, text(source), 1, 4);
+    io.writeText(text(word));
+    EXPECT_EQ(io.endWrite(), 0);
+  });
+  EXPECT_EQ(status, -1) << "the run went on";
+  EXPECT_EQ(s.host.err, "");
+  EXPECT_EQ(s.host.out, "after");
+  EXPECT_EQ(target, "0123456789");
+}
+
+// Once termination runs, a reported check no longer ends the process: the
+// exit handler that made it goes on, and the run keeps its status.
+TEST(CheckedDesignation, ReportedDuringTerminationComesBack) {
+  struct Context {
+    Process* process;
+    bool wentOn = false;
+  };
+  FakeHost host;
+  Process process(host);
+  process.startUp();
+  Context context{&process};
+  // Registered before the console layer's handler, so it runs after it.
+  process.registerExitHandler(
+      [](void* raw) {
+        auto* c = static_cast<Context*>(raw);
+        std::string value = "abc";
+        EXPECT_FALSE(checkedPiece(*c->process, text(value), 2, 4).has_value());
+        c->wentOn = true;
+      },
+      &context);
+  ConsoleLayer io(process);
+  io.initialise();
+  int32_t status = -1;
+  try {
+    process.exitProgram(0);
+  } catch (const FakeExit& exit) {
+    status = exit.status;
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(context.wentOn);
+  EXPECT_EQ(host.err, substringReport);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "host/host_posix.h"
-#include "runtime/console_write.h"
 
 namespace {
 
@@ -89,10 +88,15 @@ TEST(PosixHostDescriptors, WriteWaitsForAFullPipeToDrain) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
-  WriteOutcome outcome =
-      consoleWrite(host, p.ends[1], text.data(), static_cast<int32_t>(text.size()));
-  EXPECT_EQ(outcome.written, static_cast<int32_t>(text.size()));
-  EXPECT_EQ(outcome.error, HostError::none);
+  // A short write is allowed; a failure, or nothing written, is not.
+  const auto size = static_cast<int32_t>(text.size());
+  int32_t sent = 0;
+  WriteOutcome step;
+  while (sent < size &&
+         (step = host.writeBytes(p.ends[1], text.data() + sent, size - sent)).written > 0)
+    sent += step.written;
+  EXPECT_EQ(sent, size);
+  EXPECT_EQ(step.error, HostError::none);
   EXPECT_TRUE(p.stillNonBlocking(1));
   p.closeEnd(1);
   reader.join();
