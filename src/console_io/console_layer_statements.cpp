@@ -77,7 +77,10 @@ int32_t ConsoleLayer::beginStatement(Direction direction, int32_t unitCode,
   statement_.unitCode = unitCode;
   statement_.flags = handlingFlagsFor(direction, flags);
   statement_.firstItem = descriptionUsed_;
-  statement_.firstCapture = capturedUsed_;
+  // The reserve of the description buffer always holds the first record's
+  // header.
+  if (direction == Direction::output)
+    layout().start();
   statement_.status =
       inRecoveryPoint([&] { checkBegin(direction, unitCode, advance, sizeVariable); });
   return statement_.status;
@@ -103,43 +106,40 @@ void ConsoleLayer::setStatementAside() {
   saved_[savedCount_++] = statement_;
 }
 
-// The statement's items and copies go; the one set aside, if any, comes
+// The statement's items or records go; the one set aside, if any, comes
 // back.
 void ConsoleLayer::endStatement() {
   descriptionUsed_ = statement_.firstItem;
-  capturedUsed_ = statement_.firstCapture;
   if (savedCount_ > 0)
     statement_ = saved_[--savedCount_];
   else
     statement_ = IoStatement{};
 }
 
-// Items sit back to back from the bottom of the description buffer, the
-// items of suspended statements below those of the current one; captured
-// copies stack the same way down from its top.  The buffer grows by a fixed
-// step when fewer than a reserve of bytes would be left between the two.
+// Input items, and the records output items are laid out in, sit back to
+// back from the bottom of the description buffer, those of suspended
+// statements below those of the current one.  The buffer grows by a fixed
+// step when fewer than a reserve of bytes would be left above them.
 bool ConsoleLayer::makeRoom(size_t needed) {
-  size_t free = descriptionSize_ - descriptionUsed_ - capturedUsed_;
+  size_t free = descriptionSize_ - descriptionUsed_;
   if (free >= descriptionReserve + needed)
     return true;
   size_t size = descriptionSize_ + descriptionStep;
-  while (size - descriptionUsed_ - capturedUsed_ < descriptionReserve + needed)
+  while (size - descriptionUsed_ < descriptionReserve + needed)
     size += descriptionStep;
   char* larger = static_cast<char*>(process_.allocate(size));
   if (larger == nullptr)
     return false;
   std::memcpy(larger, description_, descriptionUsed_);
-  std::memcpy(larger + size - capturedUsed_, description_ + descriptionSize_ - capturedUsed_,
-              capturedUsed_);
   process_.release(description_);
   description_ = larger;
   descriptionSize_ = size;
   return true;
 }
 
-StatementItem* ConsoleLayer::appendItem(size_t captureLength) {
+StatementItem* ConsoleLayer::appendItem() {
   // The reserve always holds the item itself.
-  if (!makeRoom(captureLength)) {
+  if (!makeRoom(0)) {
     statement_.outOfMemory = true;
     return nullptr;
   }
@@ -153,27 +153,31 @@ StatementItem* ConsoleLayer::items(const IoStatement& s) {
   return reinterpret_cast<StatementItem*>(description_ + s.firstItem);
 }
 
+ListLayout ConsoleLayer::layout() {
+  return ListLayout(statement_.output, description_, descriptionUsed_);
+}
+
+bool ConsoleLayer::takesOutputItem(size_t room) {
+  if (!statement_.active || statement_.direction != Direction::output || statement_.status != 0 ||
+      statement_.outOfMemory)
+    return false;
+  if (makeRoom(room))
+    return true;
+  statement_.outOfMemory = true;
+  return false;
+}
+
+// The characters are laid into the statement's records now: a later change
+// of the variable does not change what the statement writes.
 void ConsoleLayer::writeText(FixedText text) {
-  if (!statement_.active || statement_.status != 0 || statement_.outOfMemory)
-    return;
   int32_t length = text.length > 0 ? text.length : 0;
-  StatementItem* item = appendItem(static_cast<size_t>(length));
-  if (item == nullptr)
-    return;
-  // The characters are captured now: a later change of the variable does
-  // not change what the statement writes.
-  capturedUsed_ += static_cast<size_t>(length);
-  if (length > 0)
-    std::memcpy(description_ + descriptionSize_ - capturedUsed_, text.characters,
-                static_cast<size_t>(length));
-  *item = {.type = ItemType::text, .length = length, .capture = capturedUsed_};
+  if (takesOutputItem(ListLayout::textRoom(length)))
+    layout().addText(text.characters, length);
 }
 
 void ConsoleLayer::writeInt32(int32_t value) {
-  if (!statement_.active || statement_.status != 0 || statement_.outOfMemory)
-    return;
-  if (StatementItem* item = appendItem())
-    *item = {.type = ItemType::int32, .length = integerItemLength, .value = value};
+  if (takesOutputItem(ListLayout::integerRoom))
+    layout().addInteger(value);
 }
 
 void ConsoleLayer::setUpStatement(Direction direction) {
@@ -196,8 +200,8 @@ void ConsoleLayer::executeWrite() {
   Unit& unit = *statement_.unit;
   if (unit.kind != UnitKind::internalFile && unit.kind != UnitKind::directAccess)
     unit.lastIndex = unit.bufferSize - 1;
-  executeListWrite(*this, unit, items(statement_), statement_.itemCount,
-                   description_ + descriptionSize_);
+  layout().finish();
+  writeListRecords(*this, unit, description_, statement_.firstItem, descriptionUsed_);
 }
 
 int32_t ConsoleLayer::endWrite() {

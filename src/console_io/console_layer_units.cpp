@@ -87,7 +87,7 @@ void ConsoleLayer::releaseEverything() {
   savedCount_ = 0;
   process_.release(description_);
   description_ = nullptr;
-  descriptionSize_ = descriptionUsed_ = capturedUsed_ = 0;
+  descriptionSize_ = descriptionUsed_ = 0;
   // Numbered units are normally closed by the exit handler already; a
   // closing cut short by an error leaves the rest to be released here.
   int32_t first = numberedUnits_ > 0 ? 0 : consoleSlot;

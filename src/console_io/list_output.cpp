@@ -46,128 +46,110 @@ int controlDescriptor(const Unit& unit) {
   return unit.handle == standardInput ? standardOutput : unit.handle;
 }
 
-// Lays out the items of one statement; lives only while it runs.
-class ListWriter {
- public:
-  ListWriter(ConsoleLayer& io, Unit& unit) : io_(io), unit_(unit) {
-    state_ = {1, listLineWidth, false, 0};
-  }
+}  // namespace
 
-  void writeInteger(int32_t value);
-  void writeText(const char* text, int32_t length);
-  void endListRecord();
-
- private:
-  void placeChars(int32_t count, const char* characters);
-
-  ConsoleLayer& io_;
-  Unit& unit_;
-  ListOutputState state_;
-};
-
-void ListWriter::writeInteger(int32_t value) {
-  char text[int32TextCapacity];
-  int32_t length = formatInt32(value, text);
-  int32_t width = integerFieldWidth;
-  if (state_.separatorDue)
-    width += 1;
-  else
-    state_.separatorDue = true;
-  state_.pendingBlanks += width - length;
-  if (state_.room <= width) {
-    // The field moves to a new record, which still begins with a blank.
-    int32_t owed = state_.pendingBlanks;
-    state_.pendingBlanks = 0;
-    endListRecord();
-    state_.room = listLineWidth;
-    state_.pendingBlanks = owed > 1 ? owed : 1;
-  }
-  placeChars(length, text);
-  state_.room -= width;
+void ListLayout::start() {
+  st_ = ListOutputState{};
+  st_.room = listLineWidth;
+  openRecord();
 }
 
-void ListWriter::writeText(const char* text, int32_t length) {
+void ListLayout::addInteger(int32_t value) {
+  char text[12];
+  int32_t length = formatInt32(value, text);
+  int32_t width = integerFieldWidth;
+  if (st_.separatorDue)
+    width += 1;
+  else
+    st_.separatorDue = true;
+  st_.pendingBlanks += width - length;
+  if (st_.room <= width) {
+    // The field moves to a new record, which still begins with a blank.
+    int32_t owed = st_.pendingBlanks;
+    st_.pendingBlanks = 0;
+    endListRecord();
+    st_.room = listLineWidth;
+    st_.pendingBlanks = owed > 1 ? owed : 1;
+  }
+  placeChars(length, text);
+  st_.room -= width;
+}
+
+void ListLayout::addText(const char* text, int32_t length) {
   // Only the record's leading blank can still be owed; a text item never
   // gets a separator.
-  state_.pendingBlanks = state_.pendingBlanks == 1 ? 1 : 0;
+  st_.pendingBlanks = st_.pendingBlanks == 1 ? 1 : 0;
   int32_t rest = length > 0 ? length : 0;
   while (rest > 0) {
-    if (state_.room > rest) {
+    if (st_.room > rest) {
       placeChars(rest, text);
-      state_.room -= rest;
+      st_.room -= rest;
       break;
     }
-    int32_t fits = state_.room;
+    int32_t fits = st_.room;
     placeChars(fits, text);
     text += fits;
     rest -= fits;
     endListRecord();
-    state_.room = listLineWidth;
-    state_.pendingBlanks = 1;
+    st_.room = listLineWidth;
+    st_.pendingBlanks = 1;
   }
-  state_.separatorDue = false;
+  st_.separatorDue = false;
 }
 
-void ListWriter::placeChars(int32_t count, const char* characters) {
-  state_.recordChars += state_.pendingBlanks + count;
-  // Most items fit the room left in the buffer, blanks and all.
-  int32_t blanks = state_.pendingBlanks;
-  if (blanks + count <= unit_.lastIndex - unit_.position + 1) {
-    char* at = unit_.recordBuffer + unit_.position;
-    for (int32_t i = 0; i < blanks; ++i)
-      at[i] = ' ';
-    if (count > 0)
-      std::memcpy(at + blanks, characters, static_cast<size_t>(count));
-    unit_.position += blanks + count;
-    unit_.hasData = unit_.hasData || blanks + count > 0;
-    state_.pendingBlanks = 0;
-    return;
-  }
-  while (state_.pendingBlanks > 0 || count > 0) {
-    int32_t space = unit_.lastIndex - unit_.position + 1;
-    if (space <= 0) {
-      emitRecord(io_, unit_, unit_.position);
-      continue;
-    }
-    char* at = unit_.recordBuffer + unit_.position;
-    int32_t placed;
-    if (state_.pendingBlanks > 0) {
-      placed = state_.pendingBlanks < space ? state_.pendingBlanks : space;
-      std::memset(at, ' ', static_cast<size_t>(placed));
-      state_.pendingBlanks -= placed;
-    } else {
-      placed = count < space ? count : space;
-      std::memcpy(at, characters, static_cast<size_t>(placed));
-      characters += placed;
-      count -= placed;
-    }
-    unit_.position += placed;
-    unit_.hasData = true;
-  }
+// A list-directed record never holds more than its leading blank and 79
+// item columns, so it is laid out whole and never in pieces.
+void ListLayout::placeChars(int32_t count, const char* characters) {
+  char* at = buffer_ + used_;
+  int32_t blanks = st_.pendingBlanks;
+  if (blanks == 1)
+    *at = ' ';
+  else if (blanks > 1)
+    std::memset(at, ' ', static_cast<size_t>(blanks));
+  if (count > 0)
+    std::memcpy(at + blanks, characters, static_cast<size_t>(count));
+  used_ += static_cast<size_t>(blanks + count);
+  st_.recordChars += blanks + count;
+  st_.pendingBlanks = 0;
 }
 
-void ListWriter::endListRecord() {
-  if (state_.recordChars == 0) {
-    state_.pendingBlanks = 1;
+void ListLayout::openRecord() {
+  st_.recordStart = used_;
+  used_ += recordHeadroom;
+}
+
+// An empty record still holds its leading blank.
+void ListLayout::closeRecord() {
+  if (st_.recordChars == 0) {
+    st_.pendingBlanks = 1;
     placeChars(0, nullptr);
   }
-  int32_t count = state_.recordChars;
-  while (count > unit_.bufferSize)
-    count -= unit_.bufferSize;
-  emitRecord(io_, unit_, count);
-  unit_.line = LineState::open;
-  unit_.controlDone = false;
-  state_.recordChars = 0;
+  std::memcpy(buffer_ + st_.recordStart, &st_.recordChars, sizeof st_.recordChars);
+  st_.recordChars = 0;
 }
 
-}  // namespace
+void writeListRecords(ConsoleLayer& io, Unit& unit, char* buffer, size_t from, size_t to) {
+  while (from < to) {
+    int32_t length;
+    std::memcpy(&length, buffer + from, sizeof length);
+    char* record = buffer + from + recordHeadroom;
+    from += recordHeadroom + static_cast<size_t>(length);
+    emitRecordAt(io, unit, record, length);
+    unit.line = LineState::open;
+    unit.controlDone = false;
+  }
+}
+
+void emitRecord(ConsoleLayer& io, Unit& unit, int32_t count) {
+  emitRecordAt(io, unit, unit.recordBuffer, count);
+}
 
 // The first piece of a record takes its control bytes in front of its
 // text, in the room the buffer keeps before it, so both go out in one
 // write; only control bytes with no text after them, or bound for another
 // descriptor, go out alone, and their result is not examined.
-void emitRecord(ConsoleLayer& io, Unit& unit, int32_t count) {
-  char* text = unit.recordBuffer;
+void emitRecordAt(ConsoleLayer& io, Unit& unit, char* record, int32_t count) {
+  char* text = record;
   int32_t controlLength = 0;
   if (!unit.controlDone) {
     const ControlBytes& control = controlBytesFor(unit, text[0]);
@@ -202,16 +184,4 @@ void writeCarriageControl(ConsoleLayer& io, Unit& unit, char control) {
   const ControlBytes& bytes = controlBytesFor(unit, control);
   if (bytes.length > 0)
     consoleWrite(io.host(), controlDescriptor(unit), bytes.begin(), bytes.length);
-}
-
-void executeListWrite(ConsoleLayer& io, Unit& unit, const StatementItem* items, int32_t count,
-                      const char* capturesEnd) {
-  ListWriter writer(io, unit);
-  for (int32_t i = 0; i < count; ++i) {
-    if (items[i].type == ItemType::int32)
-      writer.writeInteger(items[i].value);
-    else
-      writer.writeText(capturesEnd - items[i].capture, items[i].length);
-  }
-  writer.endListRecord();
 }
