@@ -66,10 +66,6 @@ bool ConsoleLayer::makeUnitsAndBuffers() {
   slots_[internalSlot].unit = makeUnit("internal", -1, UnitKind::internalFile, 0);
   if (slots_[internalSlot].unit == nullptr)
     return false;
-  description_ = static_cast<char*>(process_.allocate(descriptionStep));
-  if (description_ == nullptr)
-    return false;
-  descriptionSize_ = descriptionStep;
   host().setHandleCount(unitHandleCount);
   slots_[consoleSlot].unit = makeUnit("CON", standardInput, sequential, consoleBufferSize);
   if (slots_[consoleSlot].unit == nullptr)
@@ -79,6 +75,13 @@ bool ConsoleLayer::makeUnitsAndBuffers() {
     if (slots_[consoleOutputSlot].unit == nullptr)
       return false;
   }
+  // The description buffer comes last, so the small blocks every run
+  // touches lie together in one page of the heap, not on both sides of a
+  // buffer whose far end a run seldom reaches.
+  description_ = static_cast<char*>(process_.allocate(descriptionStep));
+  if (description_ == nullptr)
+    return false;
+  descriptionSize_ = descriptionStep;
   return true;
 }
 
