@@ -22,26 +22,22 @@ Host& ConsoleLayer::host() { return process_.host(); }
 
 bool ConsoleLayer::stdinIsConsole() const { return process_.stdinIsConsole(); }
 
+// A unit and its record buffer (with the room kept before it) come in one
+// block, given back as one.
 Unit* ConsoleLayer::makeUnit(const char* name, int32_t handle, UnitKind kind, int32_t bufferSize) {
-  Unit* unit = static_cast<Unit*>(process_.allocate(sizeof(Unit)));
+  size_t bufferBytes = bufferSize > 0 ? static_cast<size_t>(recordHeadroom + bufferSize) : 0;
+  Unit* unit = static_cast<Unit*>(process_.allocate(sizeof(Unit) + bufferBytes));
   if (unit == nullptr)
     return nullptr;
   *unit = Unit{};
-  size_t nameLength = std::min(std::strlen(name), sizeof unit->name - 1);
-  std::memcpy(unit->name, name, nameLength);
+  for (size_t i = 0; name[i] != '\0' && i < sizeof unit->name - 1; ++i)
+    unit->name[i] = name[i];
   unit->handle = handle;
   unit->kind = kind;
   unit->lastIndex = -1;
   unit->bufferSize = bufferSize;
-  if (bufferSize > 0) {
-    auto* block =
-        static_cast<char*>(process_.allocate(static_cast<size_t>(recordHeadroom + bufferSize)));
-    if (block == nullptr) {
-      process_.release(unit);
-      return nullptr;
-    }
-    unit->recordBuffer = block + recordHeadroom;
-  }
+  if (bufferSize > 0)
+    unit->recordBuffer = reinterpret_cast<char*>(unit + 1) + recordHeadroom;
   return unit;
 }
 
@@ -53,8 +49,6 @@ void ConsoleLayer::connectNumberedUnit(int32_t slot, int32_t number, Unit* unit)
 void ConsoleLayer::releaseUnit(Unit* unit) {
   if (unit == nullptr)
     return;
-  if (unit->recordBuffer != nullptr)
-    process_.release(unit->recordBuffer - recordHeadroom);
   process_.release(unit);
 }
 
