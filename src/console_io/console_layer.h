@@ -96,7 +96,7 @@ class ConsoleLayer {
  private:
   // Numbered units (slots below consoleSlot, closed at exit) are part of
   // the unit table, but connecting one has no statement of its own in this
-  // program; the termination tests connect one to see it closed at exit.
+  // program; the lifetime tests connect one to see it closed at exit.
   friend class ConsoleLayerTestAccess;
 
   template <typename Step>

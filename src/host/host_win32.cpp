@@ -161,7 +161,10 @@ void Win32Host::takeOverHandles() {
   for (int32_t slot = 0; slot < standardDescriptorCount; ++slot) {
     HANDLE handle = INVALID_HANDLE_VALUE;
     if (slot < inherited.count() && (inherited.flags(slot) & inheritedSlotOpen) != 0) {
-      handle = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(inherited.handle(slot)));
+      // A handle is an opaque number the parent wrote down; it is handed to
+      // the platform, never followed.
+      handle = reinterpret_cast<HANDLE>(  // NOLINT(performance-no-int-to-ptr)
+          static_cast<uintptr_t>(inherited.handle(slot)));
       if (handle == nullptr || GetFileType(handle) == FILE_TYPE_UNKNOWN)
         handle = INVALID_HANDLE_VALUE;
     }

@@ -76,11 +76,12 @@ class Process {
   // layer is up and after it is gone) nothing handles an error and no
   // recovery point waits.
   void setRaiseHandler(const RaiseHandler& handler) { raiseHandler_ = handler; }
-  // Raises an error.  Either its report is written and the process ends
-  // with status 1, or it comes back: a raise under the run-time check kind
+  // Raises an error.  It is reported unless the statement in progress
+  // handles it and it can come back: a raise under the run-time check kind
   // returns to its caller, every other one throws StatementAbandoned to
-  // the recovery point that waits for its status.  A report written while
-  // termination runs ends nothing: it comes back the same way.
+  // the recovery point that waits for its status (and ends the process
+  // where none waits).  A report ends the process with status 1, except
+  // while termination runs, when a raise that can come back still does.
   void raise(const RaiseRequest& request);
   // raise under any kind but the run-time check kind; never returns.
   [[noreturn]] void raiseError(CatalogueIndex error, StatementKind kind);
@@ -88,8 +89,8 @@ class Process {
   void raiseCheck(CatalogueIndex error) { raise({error, StatementKind::runtimeCheck}); }
 
   // What start-up learned about the standard descriptors.
-  bool stdinIsConsole() const { return deviceIsCharacter_[0]; }
-  bool stdoutIsConsole() const { return deviceIsCharacter_[1]; }
+  bool stdinIsConsole() const { return deviceIsCharacter_[standardInput]; }
+  bool stdoutIsConsole() const { return deviceIsCharacter_[standardOutput]; }
   // Standard input is a pipe, or a terminal whose Enter is a lone CR.
   bool stdinIsPipe() const { return stdinIsPipe_; }
   bool stdinEnterIsCarriageReturn() const { return stdinEnterIsCarriageReturn_; }

@@ -70,6 +70,7 @@ TEST(RaiseRuntimeError, ReportOrStatusByHandlingFlags) {
       {"end of file, errors handled", endOfFileEncountered, errors, -1, -1, false, 6501},
       {"end of file, only end of record handled", endOfFileEncountered, endOfRecord, 0, 1, true,
        6501},
+      {"beyond end of file, end handled", beyondEndOfFile, end, -1, -1, false, 6405},
       {"invalid integer, end handled", invalidInteger, end, 0, 1, true, 6101},
       {"invalid integer, errors handled", invalidInteger, errors, 6101, -1, false, 6101},
       {"end of record, unhandled", endOfRecordEncountered, none, 0, 1, true, -2},
