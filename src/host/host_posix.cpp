@@ -15,6 +15,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <new>
+
 #include "host/address_sanitizer.h"
 #include "host/command_conventions.h"
 #if GREETING_ADDRESS_SANITIZER
@@ -187,7 +189,11 @@ void PosixHost::endProcess(int32_t status) {
 
 extern char** environ;
 
+// The host lives in static storage and is never destroyed: the process
+// ends through endProcess, which runs no destructor, so registering one at
+// start-up would only cost every run its registration.  The program entry
+// asks for it once.
 Host& systemHost(char** arguments) {
-  static PosixHost host(arguments, environ);
-  return host;
+  alignas(PosixHost) static unsigned char storage[sizeof(PosixHost)];
+  return *new (storage) PosixHost(arguments, environ);
 }
