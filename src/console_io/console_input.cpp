@@ -49,6 +49,8 @@ int32_t pastFirstLineEnd(const char* block, int32_t from, int32_t to, LineRule r
 // Moves the carried bytes, up to and including their first line end, to
 // the start of the block.
 int32_t takeCarriedLine(InputCarry& carry, char* block, LineRule rule) {
+  if (carry.count() == 0)
+    return 0;  // mostly: nothing came ahead of its turn
   int32_t taken = pastFirstLineEnd(carry.bytes(), 0, carry.count(), rule);
   if (taken < 0)
     taken = carry.count();
