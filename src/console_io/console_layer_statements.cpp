@@ -110,10 +110,15 @@ void ConsoleLayer::setStatementAside() {
 // back.
 void ConsoleLayer::endStatement() {
   descriptionUsed_ = statement_.firstItem;
-  if (savedCount_ > 0)
+  if (savedCount_ > 0) {
     statement_ = saved_[--savedCount_];
-  else
-    statement_ = IoStatement{};
+    return;
+  }
+  // The next statement starts from a fresh description at its begin; until
+  // then nothing reads this one but a raise, which must find no handling
+  // flags left from it.
+  statement_.active = false;
+  statement_.flags = HandlingFlags{};
 }
 
 // Input items, and the records output items are laid out in, sit back to
