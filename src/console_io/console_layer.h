@@ -108,6 +108,7 @@ class ConsoleLayer {
   void setStatementAside();
   void endStatement();
   bool makeRoom(size_t needed);
+  bool growDescription(size_t needed);
   StatementItem* appendItem();
   ListLayout layout();
   bool takesOutputItem(size_t room);

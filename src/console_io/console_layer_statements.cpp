@@ -127,8 +127,12 @@ void ConsoleLayer::endStatement() {
 // step when fewer than a reserve of bytes would be left above them.
 bool ConsoleLayer::makeRoom(size_t needed) {
   size_t free = descriptionSize_ - descriptionUsed_;
-  if (free >= descriptionReserve + needed)
-    return true;
+  return free >= descriptionReserve + needed || growDescription(needed);
+}
+
+// Out of line: the growth is rare, and the item calls that check for room
+// should not pay for its frame.
+[[gnu::noinline]] bool ConsoleLayer::growDescription(size_t needed) {
   size_t size = descriptionSize_ + descriptionStep;
   while (size - descriptionUsed_ < descriptionReserve + needed)
     size += descriptionStep;
