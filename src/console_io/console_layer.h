@@ -132,7 +132,10 @@ class ConsoleLayer {
   size_t descriptionSize_ = 0;
   size_t descriptionUsed_ = 0;  // items and laid-out records, from the bottom
   IoStatement statement_;
-  IoStatement saved_[maxSavedStatements];
+  // Room for the statements set aside.  A statement is copied in whole when
+  // it is set aside, so none of them is made before: start-up does not pay
+  // for making nine descriptions that a run seldom uses.
+  alignas(IoStatement) unsigned char saved_[maxSavedStatements][sizeof(IoStatement)];
   int32_t savedCount_ = 0;
   int32_t recoveryDepth_ = 0;  // RecoveryPoints now active
   Unit* currentUnit_ = nullptr;

@@ -3,6 +3,8 @@
 // running each step inside a RecoveryPoint so a handled error comes back
 // as the statement's status.
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "console_io/console_input.h"
 #include "console_io/console_layer.h"
@@ -100,10 +102,13 @@ void ConsoleLayer::checkBegin(Direction direction, int32_t unitCode, const Fixed
     raiseRuntimeError(*this, sizeNeedsAdvanceNo, StatementKind::setup);
 }
 
+// The copies set aside are never destroyed, only overwritten.
+static_assert(std::is_trivially_destructible_v<IoStatement>);
+
 void ConsoleLayer::setStatementAside() {
   if (savedCount_ == maxSavedStatements)
     raiseRuntimeError(*this, heapSpaceLimitExceeded, StatementKind::setup);
-  saved_[savedCount_++] = statement_;
+  new (saved_[savedCount_++]) IoStatement(statement_);
 }
 
 // The statement's items or records go; the one set aside, if any, comes
@@ -111,7 +116,7 @@ void ConsoleLayer::setStatementAside() {
 void ConsoleLayer::endStatement() {
   descriptionUsed_ = statement_.firstItem;
   if (savedCount_ > 0) {
-    statement_ = saved_[--savedCount_];
+    statement_ = *std::launder(reinterpret_cast<IoStatement*>(saved_[--savedCount_]));
     return;
   }
   // The next statement starts from a fresh description at its begin; until
