@@ -93,11 +93,13 @@ elseif(GREETING_STATIC)
       #error "the C library does not apply packed relative relocations"
       #endif
       int main() {}]] greeting_libc_applies_relr)
-    set(CMAKE_REQUIRED_LINK_OPTIONS -Wl,--fatal-warnings)
     if(greeting_libc_applies_relr)
-      greeting_accepted_flags(link_flags link -Wl,-z,pack-relative-relocs)
+      check_linker_flag(CXX "-Wl,--fatal-warnings,-z,pack-relative-relocs"
+                        greeting_pack_relative_relocs)
+      if(greeting_pack_relative_relocs)
+        list(APPEND link_flags -Wl,-z,pack-relative-relocs)
+      endif()
     endif()
-    unset(CMAKE_REQUIRED_LINK_OPTIONS)
   endif()
 
   target_compile_options(greeting_core PRIVATE ${compile_flags})
