@@ -58,7 +58,8 @@ void showPrompt(ConsoleLayer& io, const FixedText* message, bool endOpenLine) {
     line[size++] = '\n';
   }
   if (size + length + lineEnd > promptRoom)
-    line = static_cast<char*>(io.process().allocateOrRaise(static_cast<size_t>(length + lineEnd)));
+    line = static_cast<char*>(
+        io.process().allocateOrRaise(static_cast<size_t>(length) + static_cast<size_t>(lineEnd)));
   std::memcpy(line + size, text, static_cast<size_t>(length));
   size += length;
   if (lineEnd > 0) {
