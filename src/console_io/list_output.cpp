@@ -79,6 +79,18 @@ void ListLayout::addText(const char* text, int32_t length) {
   // Only the record's leading blank can still be owed; a text item never
   // gets a separator.
   st_.pendingBlanks = st_.pendingBlanks == 1 ? 1 : 0;
+  st_.separatorDue = false;
+  if (length > 0 && length < st_.room) {
+    placeChars(length, text);
+    st_.room -= length;
+    return;
+  }
+  addTextAcrossRecords(text, length);
+}
+
+// Out of line: a text that reaches the end of its record is rare, and the
+// usual item should not pay for the loop's frame.
+[[gnu::noinline]] void ListLayout::addTextAcrossRecords(const char* text, int32_t length) {
   int32_t rest = length > 0 ? length : 0;
   while (rest > 0) {
     if (st_.room > rest) {
@@ -94,7 +106,6 @@ void ListLayout::addText(const char* text, int32_t length) {
     st_.room = listLineWidth;
     st_.pendingBlanks = 1;
   }
-  st_.separatorDue = false;
 }
 
 // A list-directed record never holds more than its leading blank and 79

@@ -40,6 +40,7 @@ class ListLayout {
   void finish() { closeRecord(); }
 
  private:
+  void addTextAcrossRecords(const char* text, int32_t length);
   void placeChars(int32_t count, const char* characters);
   void openRecord();
   void closeRecord();
