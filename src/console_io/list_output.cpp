@@ -85,12 +85,20 @@ void ListLayout::addText(const char* text, int32_t length) {
     st_.room -= length;
     return;
   }
-  addTextAcrossRecords(text, length);
+  addTextAcrossRecords(st_, buffer_, used_, text, length);
 }
 
 // Out of line: a text that reaches the end of its record is rare, and the
-// usual item should not pay for the loop's frame.
-[[gnu::noinline]] void ListLayout::addTextAcrossRecords(const char* text, int32_t length) {
+// usual item should not pay for the loop's frame.  It makes a layout of its
+// own from the parts, so the caller's layout never needs an address and
+// stays in registers.
+[[gnu::noinline]] void ListLayout::addTextAcrossRecords(ListOutputState& state, char* buffer,
+                                                        size_t& used, const char* text,
+                                                        int32_t length) {
+  ListLayout(state, buffer, used).placeAcrossRecords(text, length);
+}
+
+void ListLayout::placeAcrossRecords(const char* text, int32_t length) {
   int32_t rest = length > 0 ? length : 0;
   while (rest > 0) {
     if (st_.room > rest) {

@@ -40,7 +40,9 @@ class ListLayout {
   void finish() { closeRecord(); }
 
  private:
-  void addTextAcrossRecords(const char* text, int32_t length);
+  static void addTextAcrossRecords(ListOutputState& state, char* buffer, size_t& used,
+                                   const char* text, int32_t length);
+  void placeAcrossRecords(const char* text, int32_t length);
   void placeChars(int32_t count, const char* characters);
   void openRecord();
   void closeRecord();
