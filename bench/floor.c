@@ -1,9 +1,9 @@
 /* The cost floor: the greeting dialog written as a plain C program.
  *
- * It writes the same bytes as greeting with the same writes (a record's
- * line break and its text go out separately, the closing prompt and its
- * line break together) and reads standard input in blocks of 132 bytes, as
- * greeting does.  Unlike greeting, which reads on after a short read until
+ * It writes the same bytes as greeting (a record's line break and its text
+ * in two writes, where greeting puts them in one; the closing prompt and
+ * its line break together) and reads standard input in blocks of 132
+ * bytes, as greeting does.  Unlike greeting, which reads on after a short read until
  * the block is full or ends a line, it takes a short read as the end of a
  * record; the benchmark's feeder hands over whole blocks, so on its inputs
  * both read the same lines.  The benchmark runs both on the same input, so whatever

@@ -82,6 +82,24 @@ elseif(GREETING_STATIC)
       list(APPEND link_flags -static)
     endif()
     greeting_accepted_flags(link_flags link -Wl,-z,relro -Wl,-z,now)
+    # Packed relative relocations shorten the self-relocation every run of a
+    # static PIE starts with.  A linker that does not have them for the
+    # target only warns, so its warnings count as refusal here; and the C
+    # library must apply them itself, as glibc does from 2.36 on.
+    include(CheckCXXSourceCompiles)
+    check_cxx_source_compiles([[
+      #include <cstdio>
+      #if !defined(__GLIBC__) || __GLIBC__ * 1000 + __GLIBC_MINOR__ < 2036
+      #error "the C library does not apply packed relative relocations"
+      #endif
+      int main() {}]] greeting_libc_applies_relr)
+    if(greeting_libc_applies_relr)
+      check_linker_flag(CXX "-Wl,--fatal-warnings,-z,pack-relative-relocs"
+                        greeting_pack_relative_relocs)
+      if(greeting_pack_relative_relocs)
+        list(APPEND link_flags -Wl,-z,pack-relative-relocs)
+      endif()
+    endif()
   endif()
 
   target_compile_options(greeting_core PRIVATE ${compile_flags})

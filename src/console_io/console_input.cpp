@@ -49,6 +49,8 @@ int32_t pastFirstLineEnd(const char* block, int32_t from, int32_t to, LineRule r
 // Moves the carried bytes, up to and including their first line end, to
 // the start of the block.
 int32_t takeCarriedLine(InputCarry& carry, char* block, LineRule rule) {
+  if (carry.count() == 0)
+    return 0;  // mostly: nothing came ahead of its turn
   int32_t taken = pastFirstLineEnd(carry.bytes(), 0, carry.count(), rule);
   if (taken < 0)
     taken = carry.count();
@@ -149,6 +151,34 @@ char refillRecordBuffer(ConsoleLayer& io, Unit& unit) {
   return unit.recordBuffer[0];
 }
 
+namespace {
+
+// Drops the bytes of the unit up to and including the next line feed,
+// searching what the buffer holds at once and refilling it as needed.
+// Mostly the line feed is the next byte.
+void skipPastLineFeed(ConsoleLayer& io, Unit& unit) {
+  if (unit.position <= unit.lastIndex && unit.recordBuffer[unit.position] == '\n') {
+    ++unit.position;
+    return;
+  }
+  for (;;) {
+    int32_t left = unit.lastIndex + 1 - unit.position;
+    if (left > 0) {
+      const char* from = unit.recordBuffer + unit.position;
+      const void* lineFeed = std::memchr(from, '\n', static_cast<size_t>(left));
+      if (lineFeed != nullptr) {
+        unit.position += static_cast<int32_t>(static_cast<const char*>(lineFeed) - from) + 1;
+        return;
+      }
+      unit.position = unit.lastIndex + 1;
+    }
+    if (refillRecordBuffer(io, unit) == '\n')
+      return;
+  }
+}
+
+}  // namespace
+
 void finishInputRecord(ConsoleLayer& io, Unit& unit) {
   if (io.stdinIsConsole()) {
     if (unit.position == 0 && unit.lastIndex < 0)
@@ -156,8 +186,7 @@ void finishInputRecord(ConsoleLayer& io, Unit& unit) {
     unit.lastIndex = -1;
     unit.position = 0;
   } else {
-    while (nextRecordChar(io, unit) != '\n') {
-    }
+    skipPastLineFeed(io, unit);
   }
   unit.line = LineState::none;
 }

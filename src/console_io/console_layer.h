@@ -25,6 +25,7 @@
 #include "runtime/runtime_error.h"
 
 class Host;
+class ListLayout;
 class Process;
 
 class ConsoleLayer {
@@ -107,7 +108,10 @@ class ConsoleLayer {
   void setStatementAside();
   void endStatement();
   bool makeRoom(size_t needed);
-  StatementItem* appendItem(size_t captureLength = 0);
+  bool growDescription(size_t needed);
+  StatementItem* appendItem();
+  ListLayout layout();
+  bool takesOutputItem(size_t room);
   StatementItem* items(const IoStatement& s);
   void setUpStatement(Direction direction);
   void executeWrite();
@@ -126,10 +130,12 @@ class ConsoleLayer {
   int32_t numberedUnits_ = 0;  // units connected in the slots below consoleSlot
   char* description_ = nullptr;
   size_t descriptionSize_ = 0;
-  size_t descriptionUsed_ = 0;  // items, from the bottom
-  size_t capturedUsed_ = 0;     // captured copies, from the top
+  size_t descriptionUsed_ = 0;  // items and laid-out records, from the bottom
   IoStatement statement_;
-  IoStatement saved_[maxSavedStatements];
+  // Room for the statements set aside.  A statement is copied in whole when
+  // it is set aside, so none of them is made before: start-up does not pay
+  // for making nine descriptions that a run seldom uses.
+  alignas(IoStatement) unsigned char saved_[maxSavedStatements][sizeof(IoStatement)];
   int32_t savedCount_ = 0;
   int32_t recoveryDepth_ = 0;  // RecoveryPoints now active
   Unit* currentUnit_ = nullptr;

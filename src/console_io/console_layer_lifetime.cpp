@@ -62,5 +62,7 @@ void ConsoleLayer::exitHandler() {
   } catch (const StatementAbandoned&) {
     // Reported already; termination goes on with the status it had.
   }
-  releaseEverything();
+  // What the end of the process gives back anyway is not released first.
+  if (!host().endReleasesMemory())
+    releaseEverything();
 }

@@ -3,6 +3,8 @@
 // running each step inside a RecoveryPoint so a handled error comes back
 // as the statement's status.
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "console_io/console_input.h"
 #include "console_io/console_layer.h"
@@ -77,7 +79,10 @@ int32_t ConsoleLayer::beginStatement(Direction direction, int32_t unitCode,
   statement_.unitCode = unitCode;
   statement_.flags = handlingFlagsFor(direction, flags);
   statement_.firstItem = descriptionUsed_;
-  statement_.firstCapture = capturedUsed_;
+  // The reserve of the description buffer always holds the first record's
+  // header.
+  if (direction == Direction::output)
+    layout().start();
   statement_.status =
       inRecoveryPoint([&] { checkBegin(direction, unitCode, advance, sizeVariable); });
   return statement_.status;
@@ -97,49 +102,58 @@ void ConsoleLayer::checkBegin(Direction direction, int32_t unitCode, const Fixed
     raiseRuntimeError(*this, sizeNeedsAdvanceNo, StatementKind::setup);
 }
 
+// The copies set aside are never destroyed, only overwritten.
+static_assert(std::is_trivially_destructible_v<IoStatement>);
+
 void ConsoleLayer::setStatementAside() {
   if (savedCount_ == maxSavedStatements)
     raiseRuntimeError(*this, heapSpaceLimitExceeded, StatementKind::setup);
-  saved_[savedCount_++] = statement_;
+  new (saved_[savedCount_++]) IoStatement(statement_);
 }
 
-// The statement's items and copies go; the one set aside, if any, comes
+// The statement's items or records go; the one set aside, if any, comes
 // back.
 void ConsoleLayer::endStatement() {
   descriptionUsed_ = statement_.firstItem;
-  capturedUsed_ = statement_.firstCapture;
-  if (savedCount_ > 0)
-    statement_ = saved_[--savedCount_];
-  else
-    statement_ = IoStatement{};
+  if (savedCount_ > 0) {
+    statement_ = *std::launder(reinterpret_cast<IoStatement*>(saved_[--savedCount_]));
+    return;
+  }
+  // The next statement starts from a fresh description at its begin; until
+  // then nothing reads this one but a raise, which must find no handling
+  // flags left from it.
+  statement_.active = false;
+  statement_.flags = HandlingFlags{};
 }
 
-// Items sit back to back from the bottom of the description buffer, the
-// items of suspended statements below those of the current one; captured
-// copies stack the same way down from its top.  The buffer grows by a fixed
-// step when fewer than a reserve of bytes would be left between the two.
+// Input items, and the records output items are laid out in, sit back to
+// back from the bottom of the description buffer, those of suspended
+// statements below those of the current one.  The buffer grows by a fixed
+// step when fewer than a reserve of bytes would be left above them.
 bool ConsoleLayer::makeRoom(size_t needed) {
-  size_t free = descriptionSize_ - descriptionUsed_ - capturedUsed_;
-  if (free >= descriptionReserve + needed)
-    return true;
+  size_t free = descriptionSize_ - descriptionUsed_;
+  return free >= descriptionReserve + needed || growDescription(needed);
+}
+
+// Out of line: the growth is rare, and the item calls that check for room
+// should not pay for its frame.
+[[gnu::noinline]] bool ConsoleLayer::growDescription(size_t needed) {
   size_t size = descriptionSize_ + descriptionStep;
-  while (size - descriptionUsed_ - capturedUsed_ < descriptionReserve + needed)
+  while (size - descriptionUsed_ < descriptionReserve + needed)
     size += descriptionStep;
   char* larger = static_cast<char*>(process_.allocate(size));
   if (larger == nullptr)
     return false;
   std::memcpy(larger, description_, descriptionUsed_);
-  std::memcpy(larger + size - capturedUsed_, description_ + descriptionSize_ - capturedUsed_,
-              capturedUsed_);
   process_.release(description_);
   description_ = larger;
   descriptionSize_ = size;
   return true;
 }
 
-StatementItem* ConsoleLayer::appendItem(size_t captureLength) {
+StatementItem* ConsoleLayer::appendItem() {
   // The reserve always holds the item itself.
-  if (!makeRoom(captureLength)) {
+  if (!makeRoom(0)) {
     statement_.outOfMemory = true;
     return nullptr;
   }
@@ -153,27 +167,31 @@ StatementItem* ConsoleLayer::items(const IoStatement& s) {
   return reinterpret_cast<StatementItem*>(description_ + s.firstItem);
 }
 
+ListLayout ConsoleLayer::layout() {
+  return ListLayout(statement_.output, description_, descriptionUsed_);
+}
+
+bool ConsoleLayer::takesOutputItem(size_t room) {
+  if (!statement_.active || statement_.direction != Direction::output || statement_.status != 0 ||
+      statement_.outOfMemory)
+    return false;
+  if (makeRoom(room))
+    return true;
+  statement_.outOfMemory = true;
+  return false;
+}
+
+// The characters are laid into the statement's records now: a later change
+// of the variable does not change what the statement writes.
 void ConsoleLayer::writeText(FixedText text) {
-  if (!statement_.active || statement_.status != 0 || statement_.outOfMemory)
-    return;
   int32_t length = text.length > 0 ? text.length : 0;
-  StatementItem* item = appendItem(static_cast<size_t>(length));
-  if (item == nullptr)
-    return;
-  // The characters are captured now: a later change of the variable does
-  // not change what the statement writes.
-  capturedUsed_ += static_cast<size_t>(length);
-  if (length > 0)
-    std::memcpy(description_ + descriptionSize_ - capturedUsed_, text.characters,
-                static_cast<size_t>(length));
-  *item = {.type = ItemType::text, .length = length, .capture = capturedUsed_};
+  if (takesOutputItem(ListLayout::textRoom(length)))
+    layout().addText(text.characters, length);
 }
 
 void ConsoleLayer::writeInt32(int32_t value) {
-  if (!statement_.active || statement_.status != 0 || statement_.outOfMemory)
-    return;
-  if (StatementItem* item = appendItem())
-    *item = {.type = ItemType::int32, .length = integerItemLength, .value = value};
+  if (takesOutputItem(ListLayout::integerRoom))
+    layout().addInteger(value);
 }
 
 void ConsoleLayer::setUpStatement(Direction direction) {
@@ -196,8 +214,8 @@ void ConsoleLayer::executeWrite() {
   Unit& unit = *statement_.unit;
   if (unit.kind != UnitKind::internalFile && unit.kind != UnitKind::directAccess)
     unit.lastIndex = unit.bufferSize - 1;
-  executeListWrite(*this, unit, items(statement_), statement_.itemCount,
-                   description_ + descriptionSize_);
+  layout().finish();
+  writeListRecords(*this, unit, description_, statement_.firstItem, descriptionUsed_);
 }
 
 int32_t ConsoleLayer::endWrite() {

@@ -22,24 +22,22 @@ Host& ConsoleLayer::host() { return process_.host(); }
 
 bool ConsoleLayer::stdinIsConsole() const { return process_.stdinIsConsole(); }
 
+// A unit and its record buffer (with the room kept before it) come in one
+// block, given back as one.
 Unit* ConsoleLayer::makeUnit(const char* name, int32_t handle, UnitKind kind, int32_t bufferSize) {
-  Unit* unit = static_cast<Unit*>(process_.allocate(sizeof(Unit)));
+  size_t bufferBytes = bufferSize > 0 ? static_cast<size_t>(recordHeadroom + bufferSize) : 0;
+  Unit* unit = static_cast<Unit*>(process_.allocate(sizeof(Unit) + bufferBytes));
   if (unit == nullptr)
     return nullptr;
   *unit = Unit{};
-  size_t nameLength = std::min(std::strlen(name), sizeof unit->name - 1);
-  std::memcpy(unit->name, name, nameLength);
+  for (size_t i = 0; name[i] != '\0' && i < sizeof unit->name - 1; ++i)
+    unit->name[i] = name[i];
   unit->handle = handle;
   unit->kind = kind;
   unit->lastIndex = -1;
   unit->bufferSize = bufferSize;
-  if (bufferSize > 0) {
-    unit->recordBuffer = static_cast<char*>(process_.allocate(static_cast<size_t>(bufferSize)));
-    if (unit->recordBuffer == nullptr) {
-      process_.release(unit);
-      return nullptr;
-    }
-  }
+  if (bufferSize > 0)
+    unit->recordBuffer = reinterpret_cast<char*>(unit + 1) + recordHeadroom;
   return unit;
 }
 
@@ -51,7 +49,6 @@ void ConsoleLayer::connectNumberedUnit(int32_t slot, int32_t number, Unit* unit)
 void ConsoleLayer::releaseUnit(Unit* unit) {
   if (unit == nullptr)
     return;
-  process_.release(unit->recordBuffer);
   process_.release(unit);
 }
 
@@ -63,10 +60,6 @@ bool ConsoleLayer::makeUnitsAndBuffers() {
   slots_[internalSlot].unit = makeUnit("internal", -1, UnitKind::internalFile, 0);
   if (slots_[internalSlot].unit == nullptr)
     return false;
-  description_ = static_cast<char*>(process_.allocate(descriptionStep));
-  if (description_ == nullptr)
-    return false;
-  descriptionSize_ = descriptionStep;
   host().setHandleCount(unitHandleCount);
   slots_[consoleSlot].unit = makeUnit("CON", standardInput, sequential, consoleBufferSize);
   if (slots_[consoleSlot].unit == nullptr)
@@ -76,6 +69,13 @@ bool ConsoleLayer::makeUnitsAndBuffers() {
     if (slots_[consoleOutputSlot].unit == nullptr)
       return false;
   }
+  // The description buffer comes last, so the small blocks every run
+  // touches lie together in one page of the heap, not on both sides of a
+  // buffer whose far end a run seldom reaches.
+  description_ = static_cast<char*>(process_.allocate(descriptionStep));
+  if (description_ == nullptr)
+    return false;
+  descriptionSize_ = descriptionStep;
   return true;
 }
 
@@ -84,7 +84,7 @@ void ConsoleLayer::releaseEverything() {
   savedCount_ = 0;
   process_.release(description_);
   description_ = nullptr;
-  descriptionSize_ = descriptionUsed_ = capturedUsed_ = 0;
+  descriptionSize_ = descriptionUsed_ = 0;
   // Numbered units are normally closed by the exit handler already; a
   // closing cut short by an error leaves the rest to be released here.
   int32_t first = numberedUnits_ > 0 ? 0 : consoleSlot;

@@ -1,6 +1,7 @@
 // List-directed input values.
 #include "console_io/list_input.h"
 
+#include <array>
 #include <cstring>
 
 #include "console_io/console_input.h"
@@ -41,6 +42,26 @@ IntegerParse parseRadixPart(const char* text, int64_t radix, bool negative) {
   return {IntegerParseStatus::ok, static_cast<int32_t>(bits)};
 }
 
+// What a byte means to the scanning of an unquoted value.  Which of these
+// end or shape the value depends on where in the value the byte stands;
+// every other byte is ordinary and is part of the value.
+enum class ByteClass : uint8_t { ordinary, blank, lineEnd, quote, open, close, star, comma, slash };
+
+constexpr std::array<ByteClass, 256> byteClasses = [] {
+  std::array<ByteClass, 256> classes{};
+  classes[' '] = classes['\t'] = ByteClass::blank;
+  classes['\r'] = classes['\n'] = ByteClass::lineEnd;
+  classes['\''] = classes['"'] = ByteClass::quote;
+  classes['('] = ByteClass::open;
+  classes[')'] = ByteClass::close;
+  classes['*'] = ByteClass::star;
+  classes[','] = ByteClass::comma;
+  classes['/'] = ByteClass::slash;
+  return classes;
+}();
+
+ByteClass classOf(char c) { return byteClasses[static_cast<unsigned char>(c)]; }
+
 class ValueScanner {
  public:
   ValueScanner(ConsoleLayer& io, Unit& unit, ListInputState& state)
@@ -52,6 +73,7 @@ class ValueScanner {
   bool dispatchPlain(char c);
   void storeQuoted(char c, StatementItem& item);
   void appendValueChar(char c);
+  void appendOrdinaryRun();
   void assign(StatementItem& item);
   void startRepeat();
   int32_t convertValue();
@@ -81,7 +103,7 @@ void ValueScanner::scan(StatementItem& item) {
   st_.valueKind = ValueKind::plain;
   for (;;) {
     char c = nextRecordChar(io_, unit_);
-    if (c == '\r' || c == '\n') {
+    if (classOf(c) == ByteClass::lineEnd) {
       --unit_.position;
       finishInputRecord(io_, unit_);
       if (st_.valueKind == ValueKind::quoted) {
@@ -115,45 +137,74 @@ void ValueScanner::scan(StatementItem& item) {
 // Handles one byte of an unquoted value; returns true when the value ends.
 bool ValueScanner::dispatchPlain(char c) {
   bool parenthesised = st_.valueKind == ValueKind::parenthesised;
-  if (c == ' ' || c == '\t') {
-    if ((st_.valueLength == 0 && st_.repeatLeft == 0) || parenthesised)
+  switch (classOf(c)) {
+    case ByteClass::blank:
+      if ((st_.valueLength == 0 && st_.repeatLeft == 0) || parenthesised)
+        return false;
+      st_.lastSeparator = ' ';
+      return true;
+    case ByteClass::open:
+      if (st_.valueLength > 0)
+        break;
+      st_.valueKind = ValueKind::parenthesised;
       return false;
-    st_.lastSeparator = ' ';
-    return true;
-  }
-  if (c == '(' && st_.valueLength == 0) {
-    st_.valueKind = ValueKind::parenthesised;
-    return false;
-  }
-  if (c == ')' && parenthesised) {
-    st_.lastSeparator = ' ';
-    return true;
-  }
-  if ((c == '\'' || c == '"') && st_.valueLength == 0) {
-    st_.valueKind = ValueKind::quoted;
-    st_.quoteChar = c;
-    return false;
-  }
-  if (c == '*') {
-    startRepeat();
-    return false;
-  }
-  if (c == ',') {
-    if (st_.valueLength == 0 && st_.lastSeparator == ' ' && st_.repeatLeft == 0) {
-      st_.lastSeparator = ',';  // joins the blanks or line end before it
+    case ByteClass::close:
+      if (!parenthesised)
+        break;
+      st_.lastSeparator = ' ';
+      return true;
+    case ByteClass::quote:
+      if (st_.valueLength > 0)
+        break;
+      st_.valueKind = ValueKind::quoted;
+      st_.quoteChar = c;
       return false;
-    }
-    if (!parenthesised) {
+    case ByteClass::star:
+      startRepeat();
+      return false;
+    case ByteClass::comma:
+      if (st_.valueLength == 0 && st_.lastSeparator == ' ' && st_.repeatLeft == 0) {
+        st_.lastSeparator = ',';  // joins the blanks or line end before it
+        return false;
+      }
+      if (parenthesised)
+        break;
       st_.lastSeparator = ',';
       return true;
-    }
-  }
-  if (c == '/') {
-    st_.lastSeparator = '/';
-    return true;
+    case ByteClass::slash:
+      st_.lastSeparator = '/';
+      return true;
+    case ByteClass::lineEnd:  // the caller has made a line end a blank
+    case ByteClass::ordinary:
+      break;
   }
   appendValueChar(c);
+  if (!parenthesised)
+    appendOrdinaryRun();
   return false;
+}
+
+// The rest of a run of ordinary bytes, taken straight from the record
+// buffer: inside an unquoted value only the bytes that end it, or make it a
+// repeat count, need a look of their own, so a long value costs a table
+// lookup a byte.
+void ValueScanner::appendOrdinaryRun() {
+  const char* record = unit_.recordBuffer;
+  int32_t from = unit_.position;
+  int32_t end = unit_.lastIndex + 1;
+  int32_t to = from;
+  while (to < end && classOf(record[to]) == ByteClass::ordinary)
+    ++to;
+  unit_.position = to;
+  int32_t run = to - from;
+  int32_t room = valueTextSize - 1 - st_.valueLength;
+  int32_t kept = run < room ? run : room;
+  if (kept > 0) {
+    std::memcpy(st_.valueText + st_.valueLength, record + from, static_cast<size_t>(kept));
+    st_.valueLength += kept;
+  }
+  if (run > kept)
+    st_.valueCut = true;
 }
 
 void ValueScanner::startRepeat() {

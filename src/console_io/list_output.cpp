@@ -9,154 +9,185 @@
 
 namespace {
 
-// The control bytes of each carriage-control character, for a unit whose
-// line is open and for one whose line is not.
+// The control bytes of a carriage-control character, right-aligned in
+// eight bytes so that one fixed-size copy lays them in front of a record's
+// text.
 struct ControlBytes {
-  const char* whenOpen;
-  const char* otherwise;
+  char bytes[8];
+  int32_t length;
+
+  const char* begin() const { return bytes + sizeof bytes - length; }
 };
 
-ControlBytes controlBytesFor(char control) {
+constexpr ControlBytes noControl = {{}, 0};
+constexpr ControlBytes lineBreak = {{0, 0, 0, 0, 0, 0, '\r', '\n'}, 2};
+constexpr ControlBytes twoLineBreaks = {{0, 0, 0, 0, '\r', '\n', '\r', '\n'}, 4};
+constexpr ControlBytes newPage = {{0, 0, '\r', '\n', '\f', '\r', ' ', '\r'}, 6};
+constexpr ControlBytes carriageReturn = {{0, 0, 0, 0, 0, 0, 0, '\r'}, 1};
+
+// The control bytes `control` selects on `unit`, whose line may be open.
+const ControlBytes& controlBytesFor(const Unit& unit, char control) {
+  bool open = unit.line == LineState::open;
   switch (control) {
     case '0':
-      return {"\r\n\r\n", "\r\n"};
+      return open ? twoLineBreaks : lineBreak;
     case '1':
-      return {"\r\n\f\r \r", "\r\n\f\r \r"};
+      return newPage;
     case '+':
-      return {"\r", "\r"};
+      return carriageReturn;
     default:
-      return {"\r\n", ""};
+      return open ? lineBreak : noControl;
   }
 }
 
-// Lays out the items of one statement; lives only while it runs.
-class ListWriter {
- public:
-  ListWriter(ConsoleLayer& io, Unit& unit) : io_(io), unit_(unit) {
-    state_ = {1, listLineWidth, false, 0};
-  }
-
-  void writeInteger(int32_t value);
-  void writeText(const char* text, int32_t length);
-  void endListRecord();
-
- private:
-  void placeChars(int32_t count, const char* characters);
-
-  ConsoleLayer& io_;
-  Unit& unit_;
-  ListOutputState state_;
-};
-
-void ListWriter::writeInteger(int32_t value) {
-  char text[int32TextCapacity];
-  int32_t length = formatInt32(value, text);
-  int32_t width = integerFieldWidth;
-  if (state_.separatorDue)
-    width += 1;
-  else
-    state_.separatorDue = true;
-  state_.pendingBlanks += width - length;
-  if (state_.room <= width) {
-    // The field moves to a new record, which still begins with a blank.
-    int32_t owed = state_.pendingBlanks;
-    state_.pendingBlanks = 0;
-    endListRecord();
-    state_.room = listLineWidth;
-    state_.pendingBlanks = owed > 1 ? owed : 1;
-  }
-  placeChars(length, text);
-  state_.room -= width;
-}
-
-void ListWriter::writeText(const char* text, int32_t length) {
-  // Only the record's leading blank can still be owed; a text item never
-  // gets a separator.
-  state_.pendingBlanks = state_.pendingBlanks == 1 ? 1 : 0;
-  int32_t rest = length > 0 ? length : 0;
-  while (rest > 0) {
-    if (state_.room > rest) {
-      placeChars(rest, text);
-      state_.room -= rest;
-      break;
-    }
-    int32_t fits = state_.room;
-    placeChars(fits, text);
-    text += fits;
-    rest -= fits;
-    endListRecord();
-    state_.room = listLineWidth;
-    state_.pendingBlanks = 1;
-  }
-  state_.separatorDue = false;
-}
-
-void ListWriter::placeChars(int32_t count, const char* characters) {
-  state_.recordChars += state_.pendingBlanks + count;
-  // Most items fit the room left in the buffer, blanks and all.
-  int32_t blanks = state_.pendingBlanks;
-  if (blanks + count <= unit_.lastIndex - unit_.position + 1) {
-    char* at = unit_.recordBuffer + unit_.position;
-    for (int32_t i = 0; i < blanks; ++i)
-      at[i] = ' ';
-    if (count > 0)
-      std::memcpy(at + blanks, characters, static_cast<size_t>(count));
-    unit_.position += blanks + count;
-    unit_.hasData = unit_.hasData || blanks + count > 0;
-    state_.pendingBlanks = 0;
-    return;
-  }
-  while (state_.pendingBlanks > 0 || count > 0) {
-    int32_t space = unit_.lastIndex - unit_.position + 1;
-    if (space <= 0) {
-      emitRecord(io_, unit_, unit_.position);
-      continue;
-    }
-    char* at = unit_.recordBuffer + unit_.position;
-    int32_t placed;
-    if (state_.pendingBlanks > 0) {
-      placed = state_.pendingBlanks < space ? state_.pendingBlanks : space;
-      std::memset(at, ' ', static_cast<size_t>(placed));
-      state_.pendingBlanks -= placed;
-    } else {
-      placed = count < space ? count : space;
-      std::memcpy(at, characters, static_cast<size_t>(placed));
-      characters += placed;
-      count -= placed;
-    }
-    unit_.position += placed;
-    unit_.hasData = true;
-  }
-}
-
-void ListWriter::endListRecord() {
-  if (state_.recordChars == 0) {
-    state_.pendingBlanks = 1;
-    placeChars(0, nullptr);
-  }
-  int32_t count = state_.recordChars;
-  while (count > unit_.bufferSize)
-    count -= unit_.bufferSize;
-  emitRecord(io_, unit_, count);
-  unit_.line = LineState::open;
-  unit_.controlDone = false;
-  state_.recordChars = 0;
+// Where control bytes go: standard output when the unit's descriptor is
+// standard input.
+int controlDescriptor(const Unit& unit) {
+  return unit.handle == standardInput ? standardOutput : unit.handle;
 }
 
 }  // namespace
 
+void ListLayout::start() {
+  st_ = ListOutputState{};
+  st_.room = listLineWidth;
+  openRecord();
+}
+
+void ListLayout::addInteger(int32_t value) {
+  char text[12];
+  int32_t length = formatInt32(value, text);
+  int32_t width = integerFieldWidth;
+  if (st_.separatorDue)
+    width += 1;
+  else
+    st_.separatorDue = true;
+  st_.pendingBlanks += width - length;
+  if (st_.room <= width) {
+    // The field moves to a new record, which still begins with a blank.
+    int32_t owed = st_.pendingBlanks;
+    st_.pendingBlanks = 0;
+    endListRecord();
+    st_.room = listLineWidth;
+    st_.pendingBlanks = owed > 1 ? owed : 1;
+  }
+  placeChars(length, text);
+  st_.room -= width;
+}
+
+void ListLayout::addText(const char* text, int32_t length) {
+  // Only the record's leading blank can still be owed; a text item never
+  // gets a separator.
+  st_.pendingBlanks = st_.pendingBlanks == 1 ? 1 : 0;
+  st_.separatorDue = false;
+  if (length > 0 && length < st_.room) {
+    placeChars(length, text);
+    st_.room -= length;
+    return;
+  }
+  addTextAcrossRecords(st_, buffer_, used_, text, length);
+}
+
+// Out of line: a text that reaches the end of its record is rare, and the
+// usual item should not pay for the loop's frame.  It makes a layout of its
+// own from the parts, so the caller's layout never needs an address and
+// stays in registers.
+[[gnu::noinline]] void ListLayout::addTextAcrossRecords(ListOutputState& state, char* buffer,
+                                                        size_t& used, const char* text,
+                                                        int32_t length) {
+  ListLayout(state, buffer, used).placeAcrossRecords(text, length);
+}
+
+void ListLayout::placeAcrossRecords(const char* text, int32_t length) {
+  int32_t rest = length > 0 ? length : 0;
+  while (rest > 0) {
+    if (st_.room > rest) {
+      placeChars(rest, text);
+      st_.room -= rest;
+      break;
+    }
+    int32_t fits = st_.room;
+    placeChars(fits, text);
+    text += fits;
+    rest -= fits;
+    endListRecord();
+    st_.room = listLineWidth;
+    st_.pendingBlanks = 1;
+  }
+}
+
+// A list-directed record never holds more than its leading blank and 79
+// item columns, so it is laid out whole and never in pieces.
+void ListLayout::placeChars(int32_t count, const char* characters) {
+  char* at = buffer_ + used_;
+  int32_t blanks = st_.pendingBlanks;
+  if (blanks == 1)
+    *at = ' ';
+  else if (blanks > 1)
+    std::memset(at, ' ', static_cast<size_t>(blanks));
+  if (count > 0)
+    std::memcpy(at + blanks, characters, static_cast<size_t>(count));
+  used_ += static_cast<size_t>(blanks + count);
+  st_.recordChars += blanks + count;
+  st_.pendingBlanks = 0;
+}
+
+void ListLayout::openRecord() {
+  st_.recordStart = used_;
+  used_ += recordHeadroom;
+}
+
+// An empty record still holds its leading blank.
+void ListLayout::closeRecord() {
+  if (st_.recordChars == 0) {
+    st_.pendingBlanks = 1;
+    placeChars(0, nullptr);
+  }
+  std::memcpy(buffer_ + st_.recordStart, &st_.recordChars, sizeof st_.recordChars);
+  st_.recordChars = 0;
+}
+
+void writeListRecords(ConsoleLayer& io, Unit& unit, char* buffer, size_t from, size_t to) {
+  while (from < to) {
+    int32_t length;
+    std::memcpy(&length, buffer + from, sizeof length);
+    char* record = buffer + from + recordHeadroom;
+    from += recordHeadroom + static_cast<size_t>(length);
+    emitRecordAt(io, unit, record, length);
+    unit.line = LineState::open;
+    unit.controlDone = false;
+  }
+}
+
 void emitRecord(ConsoleLayer& io, Unit& unit, int32_t count) {
-  const char* text = unit.recordBuffer;
+  emitRecordAt(io, unit, unit.recordBuffer, count);
+}
+
+// The first piece of a record takes its control bytes in front of its
+// text, in the room the buffer keeps before it, so both go out in one
+// write; only control bytes with no text after them, or bound for another
+// descriptor, go out alone, and their result is not examined.
+void emitRecordAt(ConsoleLayer& io, Unit& unit, char* record, int32_t count) {
+  char* text = record;
+  int32_t controlLength = 0;
   if (!unit.controlDone) {
-    writeCarriageControl(io, unit, text[0]);
+    const ControlBytes& control = controlBytesFor(unit, text[0]);
     ++text;
     --count;
     unit.controlDone = true;
+    if (count > 0 && controlDescriptor(unit) == unit.handle) {
+      std::memcpy(text - sizeof control.bytes, control.bytes, sizeof control.bytes);
+      controlLength = control.length;
+      text -= controlLength;
+    } else if (control.length > 0) {
+      consoleWrite(io.host(), controlDescriptor(unit), control.begin(), control.length);
+    }
   }
   unit.position = 0;
   unit.hasData = false;
   if (count <= 0)
     return;
+  count += controlLength;
   WriteOutcome outcome = consoleWrite(io.host(), unit.handle, text, count);
   if (outcome.written >= count)
     return;
@@ -169,20 +200,7 @@ void emitRecord(ConsoleLayer& io, Unit& unit, int32_t count) {
 }
 
 void writeCarriageControl(ConsoleLayer& io, Unit& unit, char control) {
-  ControlBytes bytes = controlBytesFor(control);
-  const char* chosen = unit.line == LineState::open ? bytes.whenOpen : bytes.otherwise;
-  int descriptor = unit.handle == standardInput ? standardOutput : unit.handle;
-  consoleWrite(io.host(), descriptor, chosen, static_cast<int32_t>(std::strlen(chosen)));
-}
-
-void executeListWrite(ConsoleLayer& io, Unit& unit, const StatementItem* items, int32_t count,
-                      const char* capturesEnd) {
-  ListWriter writer(io, unit);
-  for (int32_t i = 0; i < count; ++i) {
-    if (items[i].type == ItemType::int32)
-      writer.writeInteger(items[i].value);
-    else
-      writer.writeText(capturesEnd - items[i].capture, items[i].length);
-  }
-  writer.endListRecord();
+  const ControlBytes& bytes = controlBytesFor(unit, control);
+  if (bytes.length > 0)
+    consoleWrite(io.host(), controlDescriptor(unit), bytes.begin(), bytes.length);
 }

@@ -12,14 +12,59 @@
 constexpr int32_t listLineWidth = 79;
 constexpr int32_t integerFieldWidth = 11;
 
-// Writes all records of the captured items of an output statement; a
-// text item's copy lies `capture` bytes before `capturesEnd`.
-void executeListWrite(ConsoleLayer& io, Unit& unit, const StatementItem* items, int32_t count,
-                      const char* capturesEnd);
+// The layout of an output statement, made as its items arrive, so each
+// item's characters are copied once, at the moment the item is named, and
+// written from where they lie.  The records lie one after the other in a
+// buffer (the description buffer, from the statement's first byte on),
+// each behind a header of recordHeadroom bytes that holds its length and,
+// when it is written, its control bytes.  The caller makes sure of the
+// room an item needs before adding it.
+class ListLayout {
+ public:
+  ListLayout(ListOutputState& state, char* buffer, size_t& used)
+      : st_(state), buffer_(buffer), used_(used) {}
+
+  // The most bytes adding a text of `length` characters, or an integer,
+  // may lay down; ending the last record needs one more.
+  static size_t textRoom(int32_t length) {
+    return static_cast<size_t>(length) + 1 +
+           (static_cast<size_t>(length) / listLineWidth + 1) * recordHeadroom;
+  }
+  static constexpr size_t integerRoom = integerFieldWidth + 2 + recordHeadroom;
+
+  // Opens the first record.
+  void start();
+  void addText(const char* text, int32_t length);
+  void addInteger(int32_t value);
+  // Ends the last record, an empty one included.
+  void finish() { closeRecord(); }
+
+ private:
+  static void addTextAcrossRecords(ListOutputState& state, char* buffer, size_t& used,
+                                   const char* text, int32_t length);
+  void placeAcrossRecords(const char* text, int32_t length);
+  void placeChars(int32_t count, const char* characters);
+  void openRecord();
+  void closeRecord();
+  void endListRecord() {
+    closeRecord();
+    openRecord();
+  }
+
+  ListOutputState& st_;
+  char* buffer_;
+  size_t& used_;
+};
+
+// Writes the records laid out in buffer[from, to) on the unit, one by one.
+void writeListRecords(ConsoleLayer& io, Unit& unit, char* buffer, size_t from, size_t to);
 
 // Writes the first `count` characters of the unit's record buffer as
 // (a piece of) one record, applying carriage control on its first piece.
 void emitRecord(ConsoleLayer& io, Unit& unit, int32_t count);
+// The same for `count` characters at `record`, which has recordHeadroom
+// bytes free before it.
+void emitRecordAt(ConsoleLayer& io, Unit& unit, char* record, int32_t count);
 
 // Writes the carriage-control bytes selected by `control` to the unit's
 // descriptor (standard output when the unit's descriptor is standard input).

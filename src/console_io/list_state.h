@@ -2,14 +2,16 @@
 // output items in records, and the scanning of input values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-// The layout state of the output statement being written.
+// The layout state of the output statement whose items are arriving.
 struct ListOutputState {
-  int32_t pendingBlanks;
-  int32_t room;
-  bool separatorDue;
-  int32_t recordChars;
+  int32_t pendingBlanks = 1;
+  int32_t room = 0;
+  bool separatorDue = false;
+  int32_t recordChars = 0;
+  size_t recordStart = 0;  // where the record being laid out begins in its buffer
 };
 
 enum class ValueKind { plain, parenthesised, quoted };

@@ -15,6 +15,9 @@
 namespace {
 
 constexpr int32_t replyLimit = 128;
+// What a prompt may take on the stack: the line end owed to an open line,
+// the message and its line end.
+constexpr int32_t promptRoom = 256;
 constexpr char defaultPrompt[] =
     "Pause - Please enter a blank line (to continue) or a DOS command.\r\n";
 
@@ -30,19 +33,42 @@ struct Reply {
   }
 };
 
-void showPrompt(ConsoleLayer& io, const FixedText* message) {
-  if (message == nullptr) {
-    consoleWrite(io.host(), standardOutput, defaultPrompt, sizeof defaultPrompt - 1);
-    return;
+// The line end owed to an open line, the message and its own line end go
+// out in one write, laid out on the stack when they fit there.  A longer
+// message takes a block from the heap, after the owed line end has gone
+// out on its own (so that it is written even when the block cannot be had).
+void showPrompt(ConsoleLayer& io, const FixedText* message, bool endOpenLine) {
+  const char* text = defaultPrompt;
+  int32_t length = sizeof defaultPrompt - 1;
+  int32_t lineEnd = 0;
+  if (message != nullptr) {
+    text = message->characters;
+    length = message->length > 0 ? message->length : 0;
+    lineEnd = 2;
   }
-  // The message and its line end go out in one write.
-  int32_t length = message->length > 0 ? message->length : 0;
-  char* line = static_cast<char*>(io.process().allocateOrRaise(static_cast<size_t>(length) + 2));
-  std::memcpy(line, message->characters, static_cast<size_t>(length));
-  line[length] = '\r';
-  line[length + 1] = '\n';
-  consoleWrite(io.host(), standardOutput, line, length + 2);
-  io.process().release(line);
+  char nearby[promptRoom];
+  char* line = nearby;
+  int32_t size = 0;
+  if (endOpenLine && length + lineEnd + 2 > promptRoom) {
+    consoleWrite(io.host(), standardOutput, "\r\n", 2);
+    endOpenLine = false;
+  }
+  if (endOpenLine) {
+    line[size++] = '\r';
+    line[size++] = '\n';
+  }
+  if (size + length + lineEnd > promptRoom)
+    line = static_cast<char*>(
+        io.process().allocateOrRaise(static_cast<size_t>(length) + static_cast<size_t>(lineEnd)));
+  std::memcpy(line + size, text, static_cast<size_t>(length));
+  size += length;
+  if (lineEnd > 0) {
+    line[size++] = '\r';
+    line[size++] = '\n';
+  }
+  consoleWrite(io.host(), standardOutput, line, size);
+  if (line != nearby)
+    io.process().release(line);
 }
 
 // At a terminal the reply is one whole line, gathered whatever mode the
@@ -103,9 +129,7 @@ int32_t commandLength(const Reply& reply) {
 void pause(ConsoleLayer& io, const FixedText* message) {
   // The line stays marked open, so exit still ends it once more.
   Unit* output = io.consoleOutputUnit();
-  if (output != nullptr && output->line == LineState::open)
-    consoleWrite(io.host(), standardOutput, "\r\n", 2);
-  showPrompt(io, message);
+  showPrompt(io, message, output != nullptr && output->line == LineState::open);
 
   Reply reply;
   if (io.stdinIsConsole())

@@ -1,6 +1,7 @@
 // Statements: what one input or output statement keeps while it runs (its
-// unit, options and handling flags, its items in the description buffer,
-// the scanning state of list-directed input), and the limits of the
+// unit, options and handling flags, its items or its laid-out records in
+// the description buffer, the layout state of list-directed output and the
+// scanning state of list-directed input), and the limits of the
 // description buffer and of statements set aside.
 #pragma once
 
@@ -19,16 +20,14 @@ constexpr int32_t readErrorsHandled = 4;
 enum class Direction { output, input };
 enum class ItemType { text, int32 };
 
-// One item of a statement.  Output items hold the value (integer) or a
-// captured copy (text), kept at the top end of the description buffer
-// `capture` bytes before its end; input items point at the variable.
+// One item of an input statement: the variable it reads into.  (Output
+// items are laid out in records as they arrive and keep nothing of their
+// own; see list_output.h.)
 struct StatementItem {
   ItemType type = ItemType::text;
   int32_t length = 0;
-  int32_t value = 0;           // output integer only
-  char* text = nullptr;        // input text only
-  int32_t* integer = nullptr;  // input integer only
-  size_t capture = 0;          // output text only
+  char* text = nullptr;        // text only
+  int32_t* integer = nullptr;  // integer only
 };
 
 // The length of an integer item: a 32-bit integer's bytes.
@@ -46,13 +45,15 @@ struct IoStatement {
   Unit* unit = nullptr;  // resolved when the statement executes
   int32_t unitCode = 0;
   HandlingFlags flags;
-  size_t firstItem = 0;     // byte offset of its first item in the description buffer
-  size_t firstCapture = 0;  // bytes of captured copies below its own, at the top
+  // Byte offset in the description buffer of its first input item, or of
+  // the first record of an output statement's layout.
+  size_t firstItem = 0;
   int32_t itemCount = 0;
   int32_t itemsRead = 0;     // input: items already handed to the scanner
   bool started = false;      // input: its first item has been processed
-  bool outOfMemory = false;  // a captured copy could not be had
+  bool outOfMemory = false;  // room for an item could not be had
   int32_t status = 0;
+  ListOutputState output;
   ListInputState input;
 };
 

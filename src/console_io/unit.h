@@ -21,6 +21,11 @@ constexpr int32_t consoleSlot = 61;        // console input, or the shared conso
 constexpr int32_t consoleOutputSlot = 62;  // console output when the console is split
 constexpr int32_t internalSlot = 63;
 
+// Bytes kept free just before a record buffer, so that a record's
+// carriage-control bytes (at most six, the first in place of the control
+// character) can be laid in front of its text and go out in the same write.
+constexpr int32_t recordHeadroom = 8;
+
 // What a unit is connected to.  Higher values are other kinds of file,
 // which this program never connects; those above highestFormattedKind take
 // no formatted statement.

@@ -129,6 +129,11 @@ class Host {
   // Ends the process with `status`.  Never returns.
   [[noreturn]] virtual void endProcess(int32_t status) = 0;
 
+  // True when ending the process gives back all of its memory at once, so
+  // termination need not release its blocks one by one first.  A host whose
+  // process outlives the end (the tests' in-memory one) says false.
+  virtual bool endReleasesMemory() { return true; }
+
   // True when `byte` opens a double-byte character in the system code page,
   // so that the byte after it belongs to the same character.  Single-byte
   // code pages (and POSIX) have none.

@@ -15,6 +15,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <new>
+
 #include "host/address_sanitizer.h"
 #include "host/command_conventions.h"
 #if GREETING_ADDRESS_SANITIZER
@@ -76,6 +78,31 @@ bool tryAgainAfter(int error, int descriptor, short readiness) {
   return true;
 }
 
+// The first call is made here and the rest, after a failure, out of line:
+// the wait for readiness needs a frame of its own that the usual call,
+// which goes through at once, does not pay for.
+[[gnu::noinline]] int32_t readAfterFailure(int descriptor, char* buffer, int32_t count) {
+  for (;;) {
+    int error = errno;
+    if (!tryAgainAfter(error, descriptor, POLLIN))
+      return error == EPIPE ? 0 : -1;
+    ssize_t n = read(descriptor, buffer, static_cast<size_t>(count));
+    if (n >= 0)
+      return static_cast<int32_t>(n);
+  }
+}
+
+[[gnu::noinline]] WriteOutcome writeAfterFailure(int descriptor, const char* bytes, int32_t count) {
+  for (;;) {
+    int error = errno;
+    if (!tryAgainAfter(error, descriptor, POLLOUT))
+      return {0, writeErrorFor(descriptor, error)};
+    ssize_t n = write(descriptor, bytes, static_cast<size_t>(count));
+    if (n >= 0)
+      return {static_cast<int32_t>(n), HostError::none};
+  }
+}
+
 }  // namespace
 
 bool PosixHost::isCharacterDevice(int descriptor) { return isatty(descriptor) == 1; }
@@ -95,27 +122,15 @@ bool PosixHost::enterSendsCarriageReturn(int descriptor) {
 }
 
 int32_t PosixHost::readBytes(int descriptor, char* buffer, int32_t count) {
-  for (;;) {
-    ssize_t n = read(descriptor, buffer, static_cast<size_t>(count));
-    if (n >= 0)
-      return static_cast<int32_t>(n);
-    int error = errno;
-    if (tryAgainAfter(error, descriptor, POLLIN))
-      continue;
-    return error == EPIPE ? 0 : -1;
-  }
+  ssize_t n = read(descriptor, buffer, static_cast<size_t>(count));
+  return n >= 0 ? static_cast<int32_t>(n) : readAfterFailure(descriptor, buffer, count);
 }
 
 WriteOutcome PosixHost::writeBytes(int descriptor, const char* bytes, int32_t count) {
-  for (;;) {
-    ssize_t n = write(descriptor, bytes, static_cast<size_t>(count));
-    if (n >= 0)
-      return {static_cast<int32_t>(n), HostError::none};
-    int error = errno;
-    if (tryAgainAfter(error, descriptor, POLLOUT))
-      continue;
-    return {0, writeErrorFor(descriptor, error)};
-  }
+  ssize_t n = write(descriptor, bytes, static_cast<size_t>(count));
+  if (n >= 0)
+    return {static_cast<int32_t>(n), HostError::none};
+  return writeAfterFailure(descriptor, bytes, count);
 }
 
 const CommandConventions& PosixHost::commandConventions() { return posixConventions; }
@@ -174,7 +189,11 @@ void PosixHost::endProcess(int32_t status) {
 
 extern char** environ;
 
+// The host lives in static storage and is never destroyed: the process
+// ends through endProcess, which runs no destructor, so registering one at
+// start-up would only cost every run its registration.  The program entry
+// asks for it once.
 Host& systemHost(char** arguments) {
-  static PosixHost host(arguments, environ);
-  return host;
+  alignas(PosixHost) static unsigned char storage[sizeof(PosixHost)];
+  return *new (storage) PosixHost(arguments, environ);
 }

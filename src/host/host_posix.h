@@ -1,6 +1,7 @@
 // The POSIX implementation of the host interface.
 #pragma once
 
+#include "host/address_sanitizer.h"
 #include "host/host.h"
 #include "host/stacked_heap.h"
 
@@ -24,6 +25,9 @@ class PosixHost : public Host {
   HostError testPath(const char* path) override;
   ProgramOutcome startAndWait(const ProgramToStart& program) override;
   [[noreturn]] void endProcess(int32_t status) override;
+  // Under AddressSanitizer termination still releases every block, so the
+  // leak check at the end sees what a run left behind.
+  bool endReleasesMemory() override { return !GREETING_ADDRESS_SANITIZER; }
 
  private:
   char** arguments_;

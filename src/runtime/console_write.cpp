@@ -1,19 +1,21 @@
 // The console layer's write primitive.
 #include "runtime/console_write.h"
 
-// One loop over the host's raw write: it goes on after a write that stopped
+// The loop over the host's raw write: it goes on after a write that stopped
 // short, as long as each write moves something and reports nothing wrong.
-// Almost every call goes round once.
-WriteOutcome consoleWrite(Host& host, int descriptor, const char* bytes, int32_t count) {
+WriteOutcome finishConsoleWrite(Host& host, int descriptor, const char* bytes, int32_t count,
+                                WriteOutcome done) {
   WriteOutcome total;
-  while (total.written < count) {
-    WriteOutcome step = host.writeBytes(descriptor, bytes + total.written, count - total.written);
+  WriteOutcome step = done;
+  for (;;) {
     if (step.written > 0)
       total.written += step.written;
     if (step.error != HostError::none || step.written <= 0) {
       total.error = step.error == HostError::none ? HostError::other : step.error;
       return total;
     }
+    if (total.written >= count)
+      return total;
+    step = host.writeBytes(descriptor, bytes + total.written, count - total.written);
   }
-  return total;
 }

@@ -1,9 +1,11 @@
 // Start-up, the exit-handler list and termination.
 //
 // Most start-up steps are ordinary process services here; each keeps the
-// piece of state the rest of the run needs (the device kinds, the captured
-// argument and environment lists, the exit-handler list, the stream table)
-// and the failure message and status that go with it.
+// piece of state the rest of the run needs (the device kinds, the
+// exit-handler list, the stream table) and the failure message and status
+// that go with it.  Start-up copies nothing the platform keeps unchanged:
+// the program never changes its environment, so variables are looked up in
+// the host's own list, and nothing reads the arguments.
 #include "runtime/process.h"
 
 #include <cstdlib>
@@ -34,13 +36,9 @@ bool sameNameIgnoringCase(const char* a, const char* b, size_t length) {
 
 void Process::startUp() {
   host_.prepareProcess();
-  setUpHandleTable();
+  probeStandardDescriptors();
   if (host_.argumentStrings() == nullptr || host_.environmentStrings() == nullptr)
     exitProgram(-1);
-  if (!captureArguments())
-    fatalStartupError(fatalNoSpaceForArguments);
-  if (!captureEnvironment())
-    fatalStartupError(fatalNoSpaceForEnvironment);
   exitHandlers_ = static_cast<ExitEntry*>(allocate(sizeof(ExitEntry) * exitHandlerRoom));
   if (exitHandlers_ == nullptr)
     fatalStartupError(fatalNoSpaceForExitTable);
@@ -94,79 +92,28 @@ void Process::raiseError(CatalogueIndex error, StatementKind kind) {
   std::abort();
 }
 
-// The handle table records what each standard descriptor is; whether
-// standard input and output are terminals decides the console units, and
-// how standard input hands over its lines decides how records are taken
-// from it.
-void Process::setUpHandleTable() {
-  handleTable_ = static_cast<HandleEntry*>(allocate(sizeof(HandleEntry) * handleTableRoom));
-  if (handleTable_ == nullptr)
-    fatalStartupError(fatalNoSpaceForHandles);
-  for (int32_t i = 0; i < handleTableRoom; ++i)
-    handleTable_[i] = HandleEntry{false, false};
-  for (int descriptor = standardInput; descriptor <= standardError; ++descriptor) {
-    bool character = host_.isCharacterDevice(descriptor);
-    handleTable_[descriptor] = HandleEntry{true, character};
-    deviceIsCharacter_[descriptor] = character;
-  }
-  stdinIsPipe_ = !deviceIsCharacter_[standardInput] && host_.isPipe(standardInput);
-  stdinEnterIsCarriageReturn_ =
-      deviceIsCharacter_[standardInput] && host_.enterSendsCarriageReturn(standardInput);
-}
-
-// Copies a list of strings into one block: the pointers, then the bytes.
-// The lengths of the first entries are remembered between the two passes,
-// so a usual environment is measured once.
-char** Process::copyStrings(const char* const* source, bool skipEqualsEntries) {
-  constexpr int32_t rememberedLengths = 64;
-  size_t lengths[rememberedLengths];
-  size_t bytes = 0;
-  int32_t kept = 0;
-  for (const char* const* entry = source; *entry != nullptr; ++entry) {
-    if (skipEqualsEntries && (*entry)[0] == '=')
-      continue;
-    size_t length = std::strlen(*entry) + 1;
-    if (kept < rememberedLengths)
-      lengths[kept] = length;
-    bytes += length;
-    ++kept;
-  }
-  size_t pointers = sizeof(char*) * static_cast<size_t>(kept + 1);
-  char** list = static_cast<char**>(allocate(pointers + bytes));
-  if (list == nullptr)
-    return nullptr;
-  char* text = reinterpret_cast<char*>(list) + pointers;
-  int32_t i = 0;
-  for (const char* const* entry = source; *entry != nullptr; ++entry) {
-    if (skipEqualsEntries && (*entry)[0] == '=')
-      continue;
-    size_t length = i < rememberedLengths ? lengths[i] : std::strlen(*entry) + 1;
-    std::memcpy(text, *entry, length);
-    list[i++] = text;
-    text += length;
-  }
-  list[i] = nullptr;
-  return list;
-}
-
-bool Process::captureArguments() {
-  arguments_ = copyStrings(host_.argumentStrings(), false);
-  return arguments_ != nullptr;
+// Whether standard input and output are terminals decides the console
+// units, and how standard input hands over its lines decides how records
+// are taken from it.  Only what the run reads is probed: standard output's
+// kind matters only when standard input is a terminal (the console is
+// shared when both are), and nothing reads standard error's.
+void Process::probeStandardDescriptors() {
+  bool inputIsTerminal = host_.isCharacterDevice(standardInput);
+  deviceIsCharacter_[standardInput] = inputIsTerminal;
+  deviceIsCharacter_[standardOutput] = inputIsTerminal && host_.isCharacterDevice(standardOutput);
+  stdinIsPipe_ = !inputIsTerminal && host_.isPipe(standardInput);
+  stdinEnterIsCarriageReturn_ = inputIsTerminal && host_.enterSendsCarriageReturn(standardInput);
 }
 
 // Entries beginning with "=" are the platform's own bookkeeping and are
 // left out of what variable lookups see.
-bool Process::captureEnvironment() {
-  environment_ = copyStrings(host_.environmentStrings(), true);
-  return environment_ != nullptr;
-}
-
 const char* Process::environmentValue(const char* name) const {
-  if (environment_ == nullptr)
+  const char* const* environment = host_.environmentStrings();
+  if (environment == nullptr)
     return nullptr;
   size_t length = std::strlen(name);
-  for (char** entry = environment_; *entry != nullptr; ++entry) {
-    if (std::strlen(*entry) > length && (*entry)[length] == '=' &&
+  for (const char* const* entry = environment; *entry != nullptr; ++entry) {
+    if ((*entry)[0] != '=' && std::strlen(*entry) > length && (*entry)[length] == '=' &&
         sameNameIgnoringCase(*entry, name, length))
       return *entry + length + 1;
   }
@@ -217,13 +164,14 @@ void Process::fatalStartupError(FatalStartupCode code) {
   quickExit(255);
 }
 
+// What the end of the process gives back anyway is not released first.
 void Process::releaseStartupState() {
-  void* blocks[] = {streams_, exitHandlers_, environment_, arguments_, handleTable_};
+  if (host_.endReleasesMemory())
+    return;
+  void* blocks[] = {streams_, exitHandlers_};
   for (void* block : blocks)
     release(block);
   streams_ = nullptr;
   exitHandlers_ = nullptr;
   exitHandlerCount_ = exitHandlerRoom_ = 0;
-  environment_ = arguments_ = nullptr;
-  handleTable_ = nullptr;
 }

@@ -1,5 +1,5 @@
 // The process frame around the program: start-up, the exit-handler list,
-// the captured environment, the one heap every layer obtains memory from,
+// environment lookups, the one heap every layer obtains memory from,
 // the raise of a run-time error, and every way the process ends.
 //
 // The process knows nothing of the layers above it: the console layer
@@ -43,9 +43,10 @@ class Process {
 
   Host& host() { return host_; }
 
-  // The start-up steps before the console layer: process set-up, the handle
-  // table with the device kinds, the argument and environment lists, the
-  // exit-handler list and the stream table.  Ends the process on failure.
+  // The start-up steps before the console layer: process set-up, the kinds
+  // of the standard descriptors, the check that the arguments and the
+  // environment can be had, the exit-handler list and the stream table.
+  // Ends the process on failure.
   void startUp();
 
   // Adds a handler to run at normal termination.  Returns false when the
@@ -94,8 +95,9 @@ class Process {
   bool stdinIsPipe() const { return stdinIsPipe_; }
   bool stdinEnterIsCarriageReturn() const { return stdinEnterIsCarriageReturn_; }
 
-  // The value of a variable in the environment captured at start-up (names
-  // compared without regard to case), or nullptr when it is not set.
+  // The value of a variable in the environment the process started with
+  // (names compared without regard to case; entries beginning with "=" left
+  // out), or nullptr when it is not set.
   const char* environmentValue(const char* name) const;
 
  private:
@@ -103,35 +105,24 @@ class Process {
     ExitHandler handler;
     void* context;
   };
-  struct HandleEntry {
-    bool open;
-    bool characterDevice;
-  };
   struct StreamEntry {
     char* buffer;
     int32_t count;
     int32_t descriptor;
   };
 
-  void setUpHandleTable();
-  bool captureArguments();
-  bool captureEnvironment();
+  void probeStandardDescriptors();
   void releaseStartupState();
-  char** copyStrings(const char* const* source, bool skipEqualsEntries);
 
   Host& host_;
-  // Nothing reads the handle table, the argument copy or the stream table
-  // after start-up; they are kept because start-up must fail with its own
-  // report when any of them cannot be had.
-  HandleEntry* handleTable_ = nullptr;
   bool deviceIsCharacter_[standardDescriptorCount] = {};
   bool stdinIsPipe_ = false;
   bool stdinEnterIsCarriageReturn_ = false;
-  char** arguments_ = nullptr;
-  char** environment_ = nullptr;
   ExitEntry* exitHandlers_ = nullptr;
   int32_t exitHandlerCount_ = 0;
   int32_t exitHandlerRoom_ = 0;
+  // Nothing reads the stream table; it is kept because start-up must fail
+  // with its own report when it cannot be had.
   StreamEntry* streams_ = nullptr;
   RaiseHandler raiseHandler_;
   bool terminationRunning_ = false;

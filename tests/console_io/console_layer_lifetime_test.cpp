@@ -29,19 +29,29 @@ TEST_F(LayerFixture, ExitHandlerEndsTheOpenLineOnce) {
   EXPECT_EQ(host.out, "line\r\n") << "a second call does nothing";
 }
 
-TEST_F(LayerFixture, ErrorWhileClosingIsReportedAndEndsNothing) {
-  start();
-  writeTexts(*io, {"line"});
-  Unit* unit = ConsoleLayerTestAccess::connect(*io, 0, 10, "data.txt");
-  unit->recordBuffer[0] = ' ';
-  unit->recordBuffer[1] = 'x';
-  unit->position = 2;
-  unit->hasData = true;
-  host.failWrites(standardOutput, HostError::noSpace);
-  EXPECT_EQ(finish(), 0) << "termination keeps the status it had";
-  EXPECT_EQ(host.err, "\r\nrun-time error F6422: CLOSE(data.txt)\r\n- no space left on device\r\n");
-  EXPECT_EQ(host.out, "line") << "the rest of the closing, the final line end, is skipped";
-  EXPECT_EQ(host.liveAllocations(), 0u);
+// Whether or not the last statement handled its own errors: its handling
+// ends with it and does not reach the closing at exit.
+TEST(ConsoleExitHandler, ErrorWhileClosingIsReportedAndEndsNothing) {
+  for (int32_t lastStatementFlags : {0, writeErrorsHandled}) {
+    LayerSession s;
+    s.start();
+    std::string line = "line";
+    s.io->beginWrite(defaultOutputUnit, nullptr, lastStatementFlags);
+    s.io->writeText(textOf(line));
+    s.io->endWrite();
+    Unit* unit = ConsoleLayerTestAccess::connect(*s.io, 0, 10, "data.txt");
+    unit->recordBuffer[0] = ' ';
+    unit->recordBuffer[1] = 'x';
+    unit->position = 2;
+    unit->hasData = true;
+    s.host.failWrites(standardOutput, HostError::noSpace);
+    EXPECT_EQ(s.finish(), 0) << "termination keeps the status it had";
+    EXPECT_EQ(s.host.err,
+              "\r\nrun-time error F6422: CLOSE(data.txt)\r\n- no space left on device\r\n")
+        << lastStatementFlags;
+    EXPECT_EQ(s.host.out, "line") << "the rest of the closing, the final line end, is skipped";
+    EXPECT_EQ(s.host.liveAllocations(), 0u);
+  }
 }
 
 }  // namespace

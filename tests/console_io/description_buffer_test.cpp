@@ -68,11 +68,12 @@ TEST(DescriptionBuffer, GrowsAndKeepsEveryItem) {
   struct Case {
     const char* what;
     std::vector<int32_t> lengths;
-    int32_t minimumGrowths;  // so the case reaches what it says
+    // So the case reaches what it says; 0 when it must not grow at all.
+    int32_t minimumGrowths;
   } cases[] = {
       {"captured texts crossing the first size once", repeated({700}, 30), 1},
       {"captured texts crossing it several times", repeated({1000, 999, 1}, 150), 4},
-      {"items alone, each without a text", repeated({0}, 2000), 2},
+      {"items alone, each without a text, take no room", repeated({0}, 2000), 0},
       {"items and short texts, every length to 97", repeated(everyLength, 1500), 3},
       {"one text longer than a step", {10, 45000, 10}, 1},
   };
@@ -83,7 +84,10 @@ TEST(DescriptionBuffer, GrowsAndKeepsEveryItem) {
     std::string joined;
     s.io->beginWrite(defaultOutputUnit);
     joined = addTexts(*s.io, c.lengths, 0);
-    EXPECT_GE(s.host.allocations - before, c.minimumGrowths) << c.what;
+    if (c.minimumGrowths > 0)
+      EXPECT_GE(s.host.allocations - before, c.minimumGrowths) << c.what;
+    else
+      EXPECT_EQ(s.host.allocations - before, 0) << c.what;
     EXPECT_EQ(s.io->endWrite(), 0) << c.what;
     expectTextsInRecords(s.host.out, joined, c.what);
     EXPECT_EQ(s.host.err, "") << c.what;

@@ -269,6 +269,31 @@ TEST(ListInput, OverlongValuesStayInsideTheBuffer) {
   EXPECT_EQ(readText(digits + "\n"), "1111111111");
   EXPECT_EQ(readInteger(digits + "\n"), "error F6100");
   EXPECT_EQ(readInteger(std::string(300, '0') + "\n"), "error F6100");
+  EXPECT_EQ(readInteger(std::string(259, '0') + "5\n"), "error F6100")
+      << "one character more than the buffer holds";
+  EXPECT_EQ(readInteger(std::string(258, '0') + "5\n"), "5");
+}
+
+// A value longer than the input block goes on across refills; inside it a
+// parenthesis or a quote is an ordinary character, and only a separator in
+// a later block ends it.
+TEST(ListInput, LongValuesRunAcrossBlocks) {
+  EXPECT_EQ(readInteger(std::string(140, '0') + "1985 2\n"), "1985");
+  EXPECT_EQ(readText("abc" + std::string(150, 'x') + "(y'\"z)\n"), "abcxxxxxxx");
+
+  LayerSession s;
+  s.host.feed(std::string(200, 'a') + "(q'" + std::string(100, 'b') + ",7\n");
+  std::string text(10, '\0');
+  int32_t number = untouched;
+  ASSERT_EQ(s.run([&](ConsoleLayer& io) {
+    io.beginRead(defaultInputUnit);
+    io.readText(textOf(text));
+    io.readInt32(number);
+    io.endRead();
+  }),
+            -1);
+  EXPECT_EQ(text, std::string(10, 'a'));
+  EXPECT_EQ(number, 7);
 }
 
 TEST(ParseInteger, StatusesOfTheConversion) {

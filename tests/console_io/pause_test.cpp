@@ -26,6 +26,16 @@ TEST(Pause, PromptVariants) {
       {"message with no line open", std::string("Bye"), false, "Bye\r\n"},
       {"present message of length 0", std::string(""), true, "line\r\n\r\n"},
       {"no message", std::nullopt, true, "line\r\n" + defaultPrompt},
+      // Around the room the prompt takes on the stack (256 bytes, with the
+      // owed line end and the message's own).
+      {"message that just fits, after an open line", std::string(252, 'm'), true,
+       "line\r\n" + std::string(252, 'm') + "\r\n"},
+      {"message one longer, after an open line", std::string(253, 'm'), true,
+       "line\r\n" + std::string(253, 'm') + "\r\n"},
+      {"message one over the room with no line open", std::string(255, 'm'), false,
+       std::string(255, 'm') + "\r\n"},
+      {"long message with no line open", std::string(300, 'm'), false,
+       std::string(300, 'm') + "\r\n"},
   };
   for (const Case& c : cases) {
     LayerSession s;

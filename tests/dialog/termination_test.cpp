@@ -13,16 +13,16 @@ namespace {
 const std::string heapReport = "\r\nrun-time error F6700\r\n- heap space limit exceeded\r\n";
 
 TEST(FatalStartup, StreamTableFallsBackToTwentyEntries) {
-  // Allocations of start-up: handle table, arguments, environment, exit
-  // list, stream table (then its fallback).
+  // Allocations of start-up: the exit list, the stream table (then its
+  // fallback).
   FakeHost alone;
   alone.feed("Ali\nVeli\n1985\n\n");
-  alone.failAllocation(5);
+  alone.failAllocation(2);
   EXPECT_EQ(runGreeting(alone), 0) << "the smaller table is enough";
 
   FakeHost both;
-  both.failAllocation(5);
-  both.failAllocation(6);
+  both.failAllocation(2);
+  both.failAllocation(3);
   EXPECT_EQ(runGreeting(both), 255);
   EXPECT_EQ(both.err, fatalMessages[3]);
 }
@@ -78,9 +78,9 @@ TEST(AllocationSweep, EachFailureEndsCleanly) {
       ++survived;
     }
   }
-  EXPECT_EQ(fatalReports, 4) << "handle table, arguments, environment, exit list";
+  EXPECT_EQ(fatalReports, 1) << "exit list";
   EXPECT_EQ(survived, 2) << "stream table and command line";
-  EXPECT_EQ(heapReports, total - 6);
+  EXPECT_EQ(heapReports, total - 3);
 }
 
 }  // namespace

@@ -92,6 +92,9 @@ class FakeHost : public Host {
   HostError testPath(const char* path) override;
   ProgramOutcome startAndWait(const ProgramToStart& program) override;
   [[noreturn]] void endProcess(int32_t status) override;
+  // The test process goes on after the run ends, so the run's blocks must
+  // all come back, which the tests check.
+  bool endReleasesMemory() override { return false; }
   bool isLeadByte(unsigned char byte) override { return leadBytes.count(byte) > 0; }
 
  private:
