@@ -103,7 +103,9 @@ TEST(FileInput, CtrlZKeepsTheBlockRule) {
 
 // The same typed keys with Enter as CR, read as a terminal in line mode,
 // one key per read and typed ahead in one read, give the bytes of a
-// terminal whose Enter is LF.
+// terminal whose Enter is LF; so do lines ending in CR LF (pasted, or from
+// a front end that forwards both), whether the LF comes in the CR's read
+// or in the next one.
 TEST(CarriageReturnTerminal, EnterIsCarriageReturn) {
   const std::vector<std::string> lines = {"Ali", "Veli", "1985", "echo hi"};
   FakeHost reference;
@@ -114,16 +116,24 @@ TEST(CarriageReturnTerminal, EnterIsCarriageReturn) {
   ASSERT_EQ(expected.status, 0);
   ASSERT_EQ(expected.commands, std::vector<std::string>{"echo hi"});
 
-  std::string typed;
-  for (const std::string& line : lines)
+  std::string typed, pasted;
+  for (const std::string& line : lines) {
     typed += line + "\r";
-  std::vector<std::vector<std::string>> reads(3);
+    pasted += line + "\r\n";
+  }
+  std::vector<std::vector<std::string>> reads(6);
   for (const std::string& line : lines)
     reads[0].push_back(line + "\r");
   for (char key : typed)
     reads[1].push_back(std::string(1, key));
   reads[2] = {typed};
-  const char* names[] = {"line mode", "key by key", "typed ahead"};
+  reads[3] = {pasted};
+  for (char key : pasted)
+    reads[4].push_back(std::string(1, key));
+  // Each LF in the read after its CR, in front of the next line.
+  reads[5] = {"Ali\r", "\nVeli\r", "\n1985\r", "\necho hi\r", "\n"};
+  const char* names[] = {"line mode",         "key by key",       "typed ahead",
+                         "pasted with CR LF", "CR LF key by key", "LF in the next read"};
   for (size_t i = 0; i < reads.size(); ++i) {
     FakeHost host;
     host.useTerminal();
@@ -152,6 +162,12 @@ TEST(CarriageReturnTerminal, LineRulesStay) {
     std::string report;
   } cases[] = {
       {"131 characters", true, std::string(131, 'a') + "\rVeli\r1985\r\r", 0, ""},
+      // The CR is the block's last byte, its LF the first of the next read.
+      {"131 characters, CR LF", true, std::string(131, 'a') + "\r\nVeli\r\n1985\r\n\r\n", 0, ""},
+      {"Ctrl-Z before CR LF", true, "Ali\x1a\r\nVeli\r\n1985\r\n\r\n", 1, endOfFile},
+      // Only the LF right after a CR goes with it: Ctrl-J on its own is an
+      // empty line, which the name's read skips, so the run still goes on.
+      {"Ctrl-J after CR LF", true, "Ali\r\n\nVeli\r1985\r\r", 0, ""},
       {"132 characters", true, std::string(132, 'a') + "\rVeli\r1985\r\r", 1, overflow},
       {"Ctrl-Z before Enter", true, "Ali\x1a\rVeli\r1985\r\r", 1, endOfFile},
       {"Ctrl-Z alone", true, "\x1a\rVeli\r1985\r\r", 1, endOfFile},
