@@ -49,8 +49,7 @@ LineRule lineRuleOf(ConsoleLayer& io) {
 
 bool endsLine(char c, LineRule rule) { return c == '\n' || (c == '\r' && rule.carriageReturnEnds); }
 
-// The index just past the first line end in block[from, to), or -1.  A CR
-// LF pair is one line end, also where CR alone ends a line.
+// The index just past the first line end in block[from, to), or -1.
 int32_t pastFirstLineEnd(const char* block, int32_t from, int32_t to, LineRule rule) {
   if (!rule.carriageReturnEnds) {
     const void* lineFeed = std::memchr(block + from, '\n', static_cast<size_t>(to - from));
@@ -60,7 +59,7 @@ int32_t pastFirstLineEnd(const char* block, int32_t from, int32_t to, LineRule r
   }
   for (int32_t i = from; i < to; ++i) {
     if (endsLine(block[i], rule))
-      return block[i] == '\r' && i + 1 < to && block[i + 1] == '\n' ? i + 2 : i + 1;
+      return i + 1;
   }
   return -1;
 }

@@ -68,6 +68,17 @@ TEST(PipeInput, CtrlZIsDecidedByTheBytesAlone) {
       {"Ctrl-Z inside a line is data", "Al\x1ai\r\nVeli\n1980\n\n", 0, "Al\x1ai Veli"},
       {"Ctrl-Z before a blank is data", "Ali\x1a \nVeli\n1980\n\n", 0, "Ali\x1a Veli"},
       {"Ctrl-Z as the very last byte is data", "Ali\nVeli\n1980\n\x1a", 0, "Ali Veli"},
+      // The CR is the block's last byte, its LF the next block's first.
+      {"Ctrl-Z and CR ending a full block", std::string(130, 'a') + "\x1a\r\nVeli\n1980\n\n", 1,
+       nullptr},
+      // A CR that no LF follows ends no line here, so Ctrl-Z before it is
+      // not before a line end.
+      {"Ctrl-Z before a CR that no LF follows is data", "Ali\x1a\rx\nVeli\n1980\n\n", 0,
+       "Ali\x1a Veli"},
+      // The first line fills a block that ends in Ctrl-Z, CR; the empty
+      // line after it must not be judged by that block's tail.
+      {"a short line after a long one ends input only by its own bytes",
+       std::string(130, 'a') + "\x1a\rx\n\nVeli\n1980\n\n", 0, "aaaaaaaaaa Veli"},
   };
   for (const Case& c : cases) {
     std::vector<std::vector<std::string>> timings = writerTimings(c.bytes);
@@ -92,13 +103,40 @@ TEST(PipeInput, CtrlZIsDecidedByTheBytesAlone) {
 
 // A file is read in whole blocks: the same first line that ends input at a
 // pipe is data when later lines share its block, and Ctrl-Z there ends
-// input only as the block's third-last byte.
+// input only as the block's third-last byte, whatever lines it ends.
 TEST(FileInput, CtrlZKeepsTheBlockRule) {
-  FakeHost host;
-  host.feed("Ali\x1a\r\nVeli\n1980\n\n");
-  RunOutcome outcome = runWith(host);
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_NE(outcome.out.find("Merhaba Ali\x1a Veli"), std::string::npos) << outcome.out;
+  const std::string rest = "Veli\n1980\n\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int32_t status;
+    const char* greetedName;
+  } cases[] = {
+      {"Ctrl-Z before CR LF, later lines in the block", "Ali\x1a\r\n" + rest, 0, "Ali\x1a Veli"},
+      {"a file that is Ctrl-Z, CR, LF alone", "\x1a\r\n", 1, nullptr},
+      {"Ctrl-Z the third-last byte of a full block", std::string(129, 'a') + "\x1a\r\n" + rest, 1,
+       nullptr},
+      {"Ctrl-Z and CR ending a full block, LF in the next",
+       std::string(130, 'a') + "\x1a\r\n" + rest, 0, "aaaaaaaaaa Veli"},
+      {"CR ending a full block, LF in the next", std::string(131, 'a') + "\r\n" + rest, 0,
+       "aaaaaaaaaa Veli"},
+      // The second line must not keep anything of the first's last block.
+      {"a line longer than a block, then a short one", std::string(200, 'b') + "\nVeli\n1980\n\n",
+       0, "bbbbbbbbbb Veli"},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    host.feed(c.bytes);
+    RunOutcome outcome = runWith(host);
+    EXPECT_EQ(outcome.status, c.status) << c.what;
+    if (c.greetedName == nullptr) {
+      EXPECT_EQ(outcome.err, endOfFile) << c.what;
+    } else {
+      EXPECT_EQ(outcome.err, "") << c.what;
+      EXPECT_NE(outcome.out.find(std::string("Merhaba ") + c.greetedName), std::string::npos)
+          << c.what << ": " << outcome.out;
+    }
+  }
 }
 
 // The same typed keys with Enter as CR, read as a terminal in line mode,
