@@ -71,6 +71,8 @@ WriteOutcome FakeHost::writeBytes(int descriptor, const char* bytes, int32_t cou
 
 void* FakeHost::allocate(size_t size) {
   ++allocations;
+  if (size > largestAllocation)
+    largestAllocation = size;
   if (failingAllocations_.count(allocations) != 0)
     return nullptr;
   void* block = std::malloc(size > 0 ? size : 1);

@@ -69,6 +69,7 @@ class FakeHost : public Host {
   std::string combined;  // both, in the order written
   int32_t reads = 0;
   int32_t allocations = 0;
+  size_t largestAllocation = 0;  // in bytes, of all the run asked for
   std::vector<std::string> testedPaths;
   std::vector<StartedProgram> started;
   bool prepared = false;
