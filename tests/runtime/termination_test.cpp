@@ -142,6 +142,47 @@ TEST_F(LayerFixture, ErrorWhileClosingIsReportedAndEndsNothing) {
   EXPECT_EQ(host.liveAllocations(), 0u);
 }
 
+int handlerRuns = 0;
+void raisingHandler(void* process) {
+  ++handlerRuns;
+  static_cast<Process*>(process)->raise(heapSpaceLimitExceeded, StatementKind::setup);
+}
+
+// An exit handler that raises while termination runs, before the console
+// layer's own handler or after it: the report is written once, the other
+// handlers still run once (an open line is still ended), the run ends with
+// status 1 and nothing leaks.
+TEST(Termination, ExitHandlerThatRaises) {
+  for (bool beforeTheLayer : {true, false}) {
+    const char* what = beforeTheLayer ? "runs before the layer's" : "runs after the layer's";
+    FakeHost host;
+    int32_t status = -1;
+    handlerRuns = 0;
+    try {
+      Process process(host);
+      process.startUp();
+      ConsoleLayer io(process);
+      // Handlers run last registered first.
+      if (!beforeTheLayer) {
+        ASSERT_TRUE(process.registerExitHandler(raisingHandler, &process));
+      }
+      io.initialise();
+      if (beforeTheLayer) {
+        ASSERT_TRUE(process.registerExitHandler(raisingHandler, &process));
+      }
+      writeTexts(io, {"line"});
+      process.exitProgram(0);
+    } catch (const FakeExit& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status, 1) << what;
+    EXPECT_EQ(handlerRuns, 1) << what;
+    EXPECT_EQ(host.err, heapReport) << what;
+    EXPECT_EQ(host.out, "line\r\n") << what;
+    EXPECT_EQ(host.liveAllocations(), 0u) << what;
+  }
+}
+
 TEST(ErrorReport, LayoutOfEveryStatementKind) {
   struct Case {
     StatementKind kind;
