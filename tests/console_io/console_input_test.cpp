@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialog/run_in_process.h"
+#include "dialog/transcript.h"
 
 namespace {
 
@@ -130,7 +131,9 @@ TEST(FileInput, CtrlZKeepsTheBlockRule) {
     RunOutcome outcome = runWith(host);
     EXPECT_EQ(outcome.status, c.status) << c.what;
     if (c.greetedName == nullptr) {
+      // Input ends at the first question, whose line exit ends.
       EXPECT_EQ(outcome.err, endOfFile) << c.what;
+      EXPECT_EQ(outcome.out, transcript::upToFirstPrompt() + transcript::crlf) << c.what;
     } else {
       EXPECT_EQ(outcome.err, "") << c.what;
       EXPECT_NE(outcome.out.find(std::string("Merhaba ") + c.greetedName), std::string::npos)
