@@ -6,26 +6,24 @@
 
 #include <cstdint>
 
-#include "console_io/console_layer.h"
+#include "console_io/console_program.h"
 #include "fuzz_support.h"
 #include "host/fake_host.h"
-#include "runtime/process.h"
 
-// Runs `statements(io)` between start-up and exitProgram(0), as the program
-// does, and returns the status the run ended with (a raise that ends the
-// process ends it early).  The process and the layer are gone before the
-// descriptors are checked, so their exit handler's bytes count too.
+// Runs `statements(io)` as the main program of the program's own frame,
+// ending with status 0, and returns the status the run ended with (a raise
+// that ends the process ends it early).  The process and the layer are
+// gone before the descriptors are checked, so their exit handler's bytes
+// count too.
 template <typename Statements>
 int32_t runOnConsoleLayer(FakeHost& host, Statements&& statements) {
   int32_t exitStatus = -1000;
   WatchedDescriptors watched;
   try {
-    Process process(host);
-    process.startUp();
-    ConsoleLayer io(process);
-    io.initialise();
-    statements(io);
-    process.exitProgram(0);
+    runConsoleProgram(host, [&](ConsoleLayer& io) {
+      statements(io);
+      return 0;
+    });
   } catch (const FakeExit& exit) {
     exitStatus = exit.status;
   }

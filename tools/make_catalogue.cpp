@@ -1,7 +1,9 @@
 // make_catalogue: the build step that turns the readable message list
 // (src/runtime/catalogue_messages.txt, one "NUMBER TEXT" line per entry in
 // index order) into the C++ source of the compact catalogue tables: a word
-// dictionary, one list of 16-bit codes with shared tails, and a number table.
+// dictionary, one list of 16-bit codes with shared tails, and a number table;
+// and the start-up messages listed after the catalogue ("R6NNN TEXT") into a
+// table of whole messages.
 //
 // The store can only say "words joined by single blanks, except that a word
 // beginning with ',' or ' ' takes the place of the blank before it", so each
@@ -67,26 +69,45 @@ Entry parseEntry(const std::string& line, int lineNumber) {
   return {std::stoi(digits), line.substr(blank + 1), lineNumber};
 }
 
-std::vector<Entry> readEntries(const std::string& path) {
+// A start-up message's line: "R6", three digits, one blank, the text.
+Entry parseStartupEntry(const std::string& line, int lineNumber) {
+  Entry entry = parseEntry(line.substr(1), lineNumber);
+  if (line.find(' ') != 5 || entry.number < 6000)
+    throw CatalogueError(where(lineNumber) + "expected \"R6NNN TEXT\"");
+  for (unsigned char c : entry.text)
+    if (c < 0x20 || c > 0x7E || c == '"' || c == '\\')
+      throw CatalogueError(where(lineNumber) + "only printable ASCII without '\"' or '\\'");
+  entry.number -= 6000;
+  return entry;
+}
+
+struct EntryList {
+  std::vector<Entry> catalogue;
+  std::vector<Entry> startup;
+};
+
+EntryList readEntries(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in)
     throw CatalogueError("cannot read " + path);
-  std::vector<Entry> entries;
+  EntryList entries;
   std::string line;
   for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
     if (!line.empty() && line.back() == '\r')
       line.pop_back();
     if (line.empty() || line[0] == '#')
       continue;
-    entries.push_back(parseEntry(line, lineNumber));
+    if (line[0] == 'R')
+      entries.startup.push_back(parseStartupEntry(line, lineNumber));
+    else if (!entries.startup.empty())
+      throw CatalogueError(where(lineNumber) + "catalogue entry after the start-up messages");
+    else
+      entries.catalogue.push_back(parseEntry(line, lineNumber));
   }
   return entries;
 }
 
-void checkEntryList(const std::vector<Entry>& entries) {
-  if (entries.size() != static_cast<size_t>(catalogueSize))
-    throw CatalogueError("expected " + std::to_string(catalogueSize) + " entries, found " +
-                         std::to_string(entries.size()));
+void checkNumbersUnique(const std::vector<Entry>& entries) {
   std::set<int32_t> seen;
   for (const Entry& entry : entries)
     if (!seen.insert(entry.number).second)
@@ -259,7 +280,16 @@ void writeArray(std::ostream& out, const char* type, const char* name,
   out << "\n};\n\n";
 }
 
-std::string tablesSource(const CatalogueBuilder& builder, const std::vector<Entry>& entries) {
+void writeStartupMessages(std::ostream& out, const std::vector<Entry>& entries) {
+  out << "constexpr StartupMessage startupMessages[] = {\n";
+  for (const Entry& entry : entries)
+    out << "    {" << entry.number << ", \"R" << 6000 + entry.number << "\\r\\n- " << entry.text
+        << "\\r\\n\"},\n";
+  out << "};\n\n";
+}
+
+std::string tablesSource(const CatalogueBuilder& builder, const EntryList& list) {
+  const std::vector<Entry>& entries = list.catalogue;
   std::vector<int32_t> numbers;
   for (const Entry& entry : entries)
     numbers.push_back(entry.number);
@@ -270,9 +300,10 @@ std::string tablesSource(const CatalogueBuilder& builder, const std::vector<Entr
   writeArray(out, "uint8_t", "dictionary", builder.dictionary(), 12);
   writeArray(out, "uint16_t", "codes", builder.codes(), 10);
   writeArray(out, "int32_t", "numbers", numbers, 10);
+  writeStartupMessages(out, list.startup);
   out << "}  // namespace\n\n"
          "extern const CatalogueTables catalogueTables = {dictionary, codes, "
-         "numbers};\n";
+         "numbers, startupMessages};\n";
   return out.str();
 }
 
@@ -285,10 +316,14 @@ void writeFile(const std::string& path, const std::string& contents) {
 }
 
 void makeCatalogue(const std::string& listPath, const std::string& outputPath) {
-  std::vector<Entry> entries = readEntries(listPath);
-  checkEntryList(entries);
+  EntryList entries = readEntries(listPath);
+  if (entries.catalogue.size() != static_cast<size_t>(catalogueSize))
+    throw CatalogueError("expected " + std::to_string(catalogueSize) + " entries, found " +
+                         std::to_string(entries.catalogue.size()));
+  checkNumbersUnique(entries.catalogue);
+  checkNumbersUnique(entries.startup);
   CatalogueBuilder builder;
-  for (const Entry& entry : entries)
+  for (const Entry& entry : entries.catalogue)
     builder.addMessage(wordsOf(entry), entry.line);
   writeFile(outputPath, tablesSource(builder, entries));
   std::cout << "catalogue: " << builder.dictionary().size() << " dictionary bytes, "

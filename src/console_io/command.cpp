@@ -9,6 +9,7 @@
 #include "console_io/command.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "host/command_conventions.h"
 #include "runtime/process.h"
@@ -155,10 +156,15 @@ size_t longestExtensionLength(const char* const* extensions) {
   return longest;
 }
 
+// Writes the three parts back to back, with a terminator, into `target`,
+// which the caller sized for them.
 void joinPath(char* target, const char* prefix, const char* path, const char* extension) {
-  std::strcpy(target, prefix);
-  std::strcat(target, path);
-  std::strcat(target, extension);
+  for (const char* part : {prefix, path, extension}) {
+    size_t length = std::strlen(part);
+    std::memcpy(target, part, length);
+    target += length;
+  }
+  *target = '\0';
 }
 
 // Starts `prefix` + `path` itself, or, when the file name has no extension

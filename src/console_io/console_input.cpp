@@ -1,8 +1,6 @@
 // Console input records.
 #include "console_io/console_input.h"
 
-#include <cstring>
-
 #include "console_io/list_output.h"
 #include "console_io/raise.h"
 #include "host/host.h"
@@ -12,22 +10,6 @@ char nextRecordChar(ConsoleLayer& io, Unit& unit) {
   if (unit.position > unit.lastIndex)
     return refillRecordBuffer(io, unit);
   return unit.recordBuffer[unit.position++];
-}
-
-void InputCarry::moveOut(char* block, int32_t taken) {
-  std::memcpy(block, bytes_, static_cast<size_t>(taken));
-  std::memmove(bytes_, bytes_ + taken, static_cast<size_t>(count_ - taken));
-  count_ -= taken;
-}
-
-void InputCarry::dropFirst() {
-  std::memmove(bytes_, bytes_ + 1, static_cast<size_t>(count_ - 1));
-  --count_;
-}
-
-void InputCarry::keep(const char* bytes, int32_t count) {
-  std::memcpy(bytes_ + count_, bytes, static_cast<size_t>(count));
-  count_ += count;
 }
 
 namespace {

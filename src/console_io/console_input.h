@@ -23,8 +23,8 @@ struct GatheredBlock {
 
 // Fills `block` (consoleBufferSize bytes) from standard input, reading on
 // after a short read until the block is full, ends with a line feed, or
-// input ends or fails.  At a terminal the block holds at most one line:
-// bytes after its first line feed are kept for the next block.
+// input ends or fails.  From a terminal or a pipe the block holds at most
+// one line: bytes after its first line feed are kept for the next block.
 GatheredBlock gatherInputBlock(ConsoleLayer& io, char* block);
 
 // The next input byte of the unit, refilling the buffer when it is used up.

@@ -8,15 +8,17 @@
 // statement is beginRead, readText/readInt32 per item (each reads its value
 // at once), then endRead, which drops the rest of the typed line.
 //
-// Its members live in three files: console_layer.cpp (the unit table),
-// statements.cpp (the statement operations) and console_layer_lifetime.cpp
-// (initialisation and the exit handler, which use the record writer and
-// the raise above the unit table).
+// Its members live in three files named after it: console_layer_units.cpp
+// (the unit table), console_layer_statements.cpp (the statement
+// operations) and console_layer_lifetime.cpp (initialisation and the exit
+// handler, which use the record writer and the raise above the unit
+// table).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "console_io/input_carry.h"
 #include "console_io/statement.h"
 #include "console_io/unit.h"
 #include "runtime/fixed_text.h"
@@ -93,7 +95,7 @@ class ConsoleLayer {
  private:
   // Numbered units (slots below consoleSlot, closed at exit) are part of
   // the unit table, but connecting one has no statement of its own in this
-  // program; the termination tests connect one to see it closed at exit.
+  // program; the lifetime tests connect one to see it closed at exit.
   friend class ConsoleLayerTestAccess;
 
   template <typename Step>

@@ -2,13 +2,29 @@
 // main program, and termination with its result.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 
-class ConsoleLayer;
+#include "console_io/console_layer.h"
+#include "runtime/process.h"
+
 class Host;
 
-using MainProgram = int32_t (*)(ConsoleLayer& io);
+// What runs as the main program: anything called with the console layer
+// that gives the program's status.
+template <typename Program>
+concept MainProgram = std::invocable<Program&, ConsoleLayer&> &&
+    std::convertible_to<std::invoke_result_t<Program&, ConsoleLayer&>, int32_t>;
 
-// Never returns: the process ends with the main program's result, or
-// earlier through a report.
-[[noreturn]] void runConsoleProgram(Host& host, MainProgram mainProgram);
+// The process, the console layer and the main program, in that order, and
+// the end with its status.  Never returns: the process ends with the main
+// program's result, or earlier through a report.
+template <MainProgram Program>
+[[noreturn]] void runConsoleProgram(Host& host, Program&& mainProgram) {
+  Process process(host);
+  process.startUp();
+  ConsoleLayer io(process);
+  io.initialise();
+  int32_t status = mainProgram(io);
+  process.exitProgram(status);
+}

@@ -66,7 +66,7 @@ char* elementBytes(StatementItem& item) {
 }
 
 int32_t elementLength(const StatementItem& item) {
-  return item.type == ItemType::text ? item.length : 4;
+  return item.type == ItemType::text ? item.length : integerItemLength;
 }
 
 void ValueScanner::scan(StatementItem& item) {

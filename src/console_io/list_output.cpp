@@ -29,14 +29,6 @@ ControlBytes controlBytesFor(char control) {
   }
 }
 
-// The layout state of the statement being written.
-struct ListOutputState {
-  int32_t pendingBlanks;
-  int32_t room;
-  bool separatorDue;
-  int32_t recordChars;
-};
-
 // Lays out the items of one statement; lives only while it runs.
 class ListWriter {
  public:
@@ -57,7 +49,7 @@ class ListWriter {
 };
 
 void ListWriter::writeInteger(int32_t value) {
-  char text[12];
+  char text[int32TextCapacity];
   int32_t length = formatInt32(value, text);
   int32_t width = integerFieldWidth;
   if (state_.separatorDue)

@@ -1,5 +1,5 @@
-// Raising a run-time error inside the console layer, and the handler
-// through which the process hands its raises to the layer.
+// The console layer's part in a raise, and the handler through which the
+// process hands its raises to the layer.
 #include "console_io/raise.h"
 
 #include "runtime/process.h"
@@ -24,63 +24,41 @@ void resetUnitAfterError(ConsoleLayer& io, Unit& unit, int32_t lastError) {
   unit.lastError = lastError;
 }
 
-// Everything a raise does before control leaves the raising code: the
-// unit's reset, the report, the end of the process when nothing may come
-// back.  Returns the status to hand on.  `statusWanted` is false for a
-// run-time check, which comes back to its caller and needs no
-// RecoveryPoint.
-int32_t settleRaise(ConsoleLayer& io, int32_t index, StatementKind kind, bool statusWanted) {
-  Process& process = io.process();
-  if (index == abandonStatement) {
-    if (io.insideRecoveryPoint())
-      return statusAbandoned;
-    process.exitProgram(1);
+// Everything the layer does before the process decides on a raise: the
+// unit's reset, and what the statement in progress would make of it.
+RaiseSetting settleInConsoleLayer(void* layer, const RaiseRequest& request) {
+  ConsoleLayer& io = *static_cast<ConsoleLayer*>(layer);
+  bool endOfRecord = request.error == endOfRecordEncountered;
+  bool endOfFile = request.error == endOfFileEncountered || request.error == beyondEndOfFile;
+  int32_t number = 6000 + catalogueNumber(request.error);
+
+  RaiseSetting setting;
+  Unit* unit = kindShowsUnit(request.kind) ? io.currentUnit() : nullptr;
+  if (unit != nullptr) {
+    setting.unitName = unit->name;
+    resetUnitAfterError(io, *unit, endOfRecord ? statusEndOfRecord : number);
   }
-  bool endOfRecord = index == endOfRecordEncountered || index == endOfRecordOverflow;
-  if (index == endOfRecordOverflow)
-    index = directRecordOverflow;
-  bool endOfFile = index == endOfFileEncountered || index == beyondEndOfFile;
-
-  Unit* unit = kindShowsUnit(kind) ? io.currentUnit() : nullptr;
-  RuntimeError error = describeRuntimeError(index, kind, unit != nullptr ? unit->name : nullptr);
-  if (unit != nullptr)
-    resetUnitAfterError(io, *unit, endOfRecord ? statusEndOfRecord : error.number);
-
-  HandlingFlags& flags = io.statementFlags();
-  bool handled =
+  const HandlingFlags& flags = io.statementFlags();
+  setting.handled =
       flags.errors || (endOfFile && flags.end) || (endOfRecord && (flags.end || flags.endOfRecord));
-  // A status can only be handed back where a RecoveryPoint waits for it.
-  bool canComeBack = !statusWanted || io.insideRecoveryPoint();
-  bool reported = !handled || !canComeBack;
-  if (reported) {
-    writeErrorReport(io.host(), error);
-    if (!process.terminationRunning() || !canComeBack)
-      process.exitProgram(1);
-  }
-  flags = HandlingFlags{};
-  return endOfFile ? statusEndOfFile : endOfRecord ? statusEndOfRecord : error.number;
+  setting.recoveryPointWaits = io.insideRecoveryPoint();
+  setting.status = endOfFile ? statusEndOfFile : endOfRecord ? statusEndOfRecord : number;
+  return setting;
 }
 
-// The process's error handler while the layer exists.
-void raiseInConsoleLayer(void* layer, int32_t index, StatementKind kind) {
-  ConsoleLayer& io = *static_cast<ConsoleLayer*>(layer);
-  if (kind == StatementKind::runtimeCheck) {
-    raiseRuntimeCheck(io, index);
-    return;
-  }
-  raiseRuntimeError(io, index, kind);
+// A raise that did not end the process has used the statement's handling.
+void spendHandlingFlags(void* layer) {
+  static_cast<ConsoleLayer*>(layer)->statementFlags() = HandlingFlags{};
 }
 
 }  // namespace
 
-void installRaise(ConsoleLayer& io) { io.process().setErrorHandler(raiseInConsoleLayer, &io); }
-
-void removeRaise(Process& process) { process.setErrorHandler(nullptr, nullptr); }
-
-void raiseRuntimeError(ConsoleLayer& io, int32_t index, StatementKind kind) {
-  throw StatementAbandoned{settleRaise(io, index, kind, true)};
+void installRaise(ConsoleLayer& io) {
+  io.process().setRaiseHandler({settleInConsoleLayer, spendHandlingFlags, &io});
 }
 
-void raiseRuntimeCheck(ConsoleLayer& io, int32_t index) {
-  settleRaise(io, index, StatementKind::runtimeCheck, false);
+void removeRaise(Process& process) { process.setRaiseHandler({}); }
+
+void raiseRuntimeError(ConsoleLayer& io, CatalogueIndex index, StatementKind kind) {
+  io.process().raiseError(index, kind);
 }

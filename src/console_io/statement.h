@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console_io/list_state.h"
 #include "console_io/unit.h"
 
 // Bits of the flags argument of the begin operations.
@@ -37,26 +38,6 @@ struct HandlingFlags {
   bool errors = false;
   bool end = false;
   bool endOfRecord = false;
-};
-
-enum class ValueKind { plain, parenthesised, quoted };
-
-constexpr int32_t valueTextSize = 260;
-
-// The scanning state of the list-directed input statement in progress.
-// `valueText` is always written before it is read, so it is left out of
-// the reset every statement begins with.
-struct ListInputState {
-  ListInputState() {}
-
-  char lastSeparator = ',';
-  int32_t repeatLeft = 0;
-  bool valueMetLineEnd = false;
-  bool valueCut = false;  // the value did not fit valueText
-  char valueText[valueTextSize];
-  int32_t valueLength = 0;
-  ValueKind valueKind = ValueKind::plain;
-  char quoteChar = 0;
 };
 
 struct IoStatement {

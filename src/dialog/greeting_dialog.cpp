@@ -34,6 +34,12 @@ struct DialogVariables {
   int32_t age = 0;
 };
 
+// A character variable as a text of its declared length.
+template <int32_t length>
+FixedText variable(char (&characters)[length]) {
+  return {characters, length};
+}
+
 void writeLine(ConsoleLayer& io, std::initializer_list<FixedText> items) {
   io.beginWrite(defaultOutputUnit);
   for (const FixedText& item : items)
@@ -52,9 +58,9 @@ void ask(ConsoleLayer& io, std::string_view prompt, FixedText answer) {
 
 int32_t runGreetingDialog(ConsoleLayer& io) {
   DialogVariables v;
-  FixedText firstName{v.firstName, 10};
-  FixedText surname{v.surname, 10};
-  FixedText fullName{v.fullName, 20};
+  FixedText firstName = variable(v.firstName);
+  FixedText surname = variable(v.surname);
+  FixedText fullName = variable(v.fullName);
 
   for (std::string_view line : bannerLines)
     writeLine(io, {constant(line)});

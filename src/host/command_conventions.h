@@ -1,16 +1,11 @@
 // The conventions of each platform's command search: which interpreter to
-// fall back to, its switch, the default extensions of a program file, the
-// PATH and directory separators, and how Windows system error codes map to
-// the reasons the search steers by.
+// fall back to, its switch, the default extensions of a program file, and
+// the PATH and directory separators.
 //
 // Both tables are compiled on every platform, so the search logic above the
 // host can be exercised under either set of rules in one test run; a host
 // hands out the table of its own platform.
 #pragma once
-
-#include <cstdint>
-
-#include "host/host.h"
 
 struct CommandConventions {
   const char* fallbackInterpreter;     // used when COMSPEC gives nothing
@@ -30,8 +25,3 @@ struct CommandConventions {
 
 extern const CommandConventions windowsConventions;
 extern const CommandConventions posixConventions;
-
-// The reason behind a Windows system error code, in the terms the command
-// search steers by: "not found" and "access refused" have their own groups
-// of codes; every other code only ends the attempt.
-HostError hostErrorForWindowsCode(uint32_t code);

@@ -19,6 +19,7 @@ struct CommandConventions;
 constexpr int standardInput = 0;
 constexpr int standardOutput = 1;
 constexpr int standardError = 2;
+constexpr int standardDescriptorCount = 3;
 
 // The low-level file handles a process sets up room for at start-up: the
 // entries of the process's handle table, and what a platform that rations
@@ -36,6 +37,7 @@ enum class HostError {
   notExecutable,     // ENOEXEC
   invalidArgument,   // EINVAL
   noSpace,           // the device is full
+  pipeClosed,        // the other end of a pipe went away
   other,
 };
 

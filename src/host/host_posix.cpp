@@ -125,8 +125,9 @@ void* PosixHost::allocate(size_t size) { return heap_.allocate(size); }
 void PosixHost::release(void* block) { heap_.release(block); }
 
 // A write to a pipe nobody reads must not kill the program; it is an
-// ordinary short write instead.
-void PosixHost::prepareProcess() { signal(SIGPIPE, SIG_IGN); }
+// ordinary short write instead.  Setting the disposition of a valid signal
+// cannot fail, and the previous one it returns is not needed.
+void PosixHost::prepareProcess() { static_cast<void>(signal(SIGPIPE, SIG_IGN)); }
 
 HostError PosixHost::testPath(const char* path) {
   struct stat status;

@@ -26,19 +26,46 @@ LONG WINAPI endWithExceptionCode(EXCEPTION_POINTERS* exception) {
   ExitProcess(exception->ExceptionRecord->ExceptionCode);
 }
 
-// A write that went out short or failed, in the terms of the record writer:
-// nothing written without a reported error means the device is full.
-HostError writeErrorFor(DWORD code) {
-  switch (code) {
-    case ERROR_ACCESS_DENIED:
-    case ERROR_LOCK_VIOLATION:
-      return HostError::accessDenied;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return HostError::noSpace;
-    default:
-      return HostError::other;
-  }
+// The one table of Windows error codes: what each code means to most calls,
+// and what it means when a write fails.
+struct CodeMeaning {
+  DWORD code;
+  HostError meaning;
+  HostError whenWriting;
+};
+
+constexpr HostError notFound = HostError::notFound;
+constexpr HostError accessDenied = HostError::accessDenied;
+constexpr HostError other = HostError::other;
+
+constexpr CodeMeaning windowsCodes[] = {
+    {ERROR_FILE_NOT_FOUND, notFound, other},
+    {ERROR_PATH_NOT_FOUND, notFound, other},
+    {ERROR_INVALID_DRIVE, notFound, other},
+    {ERROR_NO_MORE_FILES, notFound, other},
+    {ERROR_BAD_NETPATH, notFound, other},
+    {ERROR_BAD_NET_NAME, notFound, other},
+    {ERROR_BAD_PATHNAME, notFound, other},
+    {ERROR_FILENAME_EXCED_RANGE, notFound, other},
+    {ERROR_ACCESS_DENIED, accessDenied, accessDenied},
+    {ERROR_CURRENT_DIRECTORY, accessDenied, other},  // the directory cannot be removed
+    {ERROR_LOCK_VIOLATION, accessDenied, accessDenied},
+    {ERROR_NETWORK_ACCESS_DENIED, accessDenied, other},
+    {ERROR_CANNOT_MAKE, accessDenied, other},
+    {ERROR_FAIL_I24, accessDenied, other},
+    {ERROR_DRIVE_LOCKED, accessDenied, other},
+    {ERROR_SEEK_ON_DEVICE, accessDenied, other},
+    {ERROR_NOT_LOCKED, accessDenied, other},
+    {ERROR_LOCK_FAILED, accessDenied, other},
+    {ERROR_HANDLE_DISK_FULL, other, HostError::noSpace},
+    {ERROR_DISK_FULL, other, HostError::noSpace},
+    {ERROR_BROKEN_PIPE, HostError::pipeClosed, HostError::pipeClosed},
+};
+
+// The device and sharing codes, a range of their own, refuse access too,
+// except to a write, which counts only the refusals listed above.
+bool isDeviceOrSharingCode(DWORD code) {
+  return code >= ERROR_WRITE_PROTECT && code <= ERROR_SHARING_BUFFER_EXCEEDED;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -77,6 +104,16 @@ const char* copyArgument(const char* c, char*& text) {
 
 }  // namespace
 
+HostError hostErrorForWindowsCode(uint32_t code, WindowsCall call) {
+  for (const CodeMeaning& entry : windowsCodes) {
+    if (entry.code == code)
+      return call == WindowsCall::write ? entry.whenWriting : entry.meaning;
+  }
+  if (call == WindowsCall::other && isDeviceOrSharingCode(code))
+    return HostError::accessDenied;
+  return HostError::other;
+}
+
 size_t splitArgumentRoom(const char* line) { return std::strlen(line) + 2; }
 
 int32_t splitCommandLine(const char* line, char** list, char* text) {
@@ -114,17 +151,20 @@ Win32Host::Win32Host()
 // ones are not kept: nothing here reads or writes them, and a started
 // program inherits them from the platform all the same.
 void Win32Host::takeOverHandles() {
-  static const DWORD which[standardHandleCount] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE,
-                                                   STD_ERROR_HANDLE};
+  static const DWORD which[standardDescriptorCount] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE,
+                                                       STD_ERROR_HANDLE};
   STARTUPINFOA startup;
   std::memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;
   GetStartupInfoA(&startup);
   InheritedFiles inherited(startup.lpReserved2, startup.cbReserved2, sizeof(HANDLE));
-  for (int32_t slot = 0; slot < standardHandleCount; ++slot) {
+  for (int32_t slot = 0; slot < standardDescriptorCount; ++slot) {
     HANDLE handle = INVALID_HANDLE_VALUE;
     if (slot < inherited.count() && (inherited.flags(slot) & inheritedSlotOpen) != 0) {
-      handle = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(inherited.handle(slot)));
+      // A handle is an opaque number the parent wrote down; it is handed to
+      // the platform, never followed.
+      handle = reinterpret_cast<HANDLE>(  // NOLINT(performance-no-int-to-ptr)
+          static_cast<uintptr_t>(inherited.handle(slot)));
       if (handle == nullptr || GetFileType(handle) == FILE_TYPE_UNKNOWN)
         handle = INVALID_HANDLE_VALUE;
     }
@@ -135,7 +175,7 @@ void Win32Host::takeOverHandles() {
 }
 
 void* Win32Host::standardHandle(int descriptor) const {
-  if (descriptor < 0 || descriptor >= standardHandleCount)
+  if (descriptor < 0 || descriptor >= standardDescriptorCount)
     return INVALID_HANDLE_VALUE;
   return handles_[descriptor];
 }
@@ -155,13 +195,13 @@ int32_t Win32Host::readBytes(int descriptor, char* buffer, int32_t count) {
   if (ReadFile(standardHandle(descriptor), buffer, static_cast<DWORD>(count), &read, nullptr))
     return static_cast<int32_t>(read);
   // The writer of a pipe going away is the end of the input, not a fault.
-  return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  return hostErrorForWindowsCode(GetLastError()) == HostError::pipeClosed ? 0 : -1;
 }
 
 WriteOutcome Win32Host::writeBytes(int descriptor, const char* bytes, int32_t count) {
   DWORD written = 0;
   if (!WriteFile(standardHandle(descriptor), bytes, static_cast<DWORD>(count), &written, nullptr))
-    return {0, writeErrorFor(GetLastError())};
+    return {0, hostErrorForWindowsCode(GetLastError(), WindowsCall::write)};
   if (written == 0 && count > 0)
     return {0, HostError::noSpace};
   return {static_cast<int32_t>(written), HostError::none};
@@ -236,9 +276,9 @@ HostError Win32Host::testPath(const char* path) {
 // process's low-level files: the slots of the handle table in use, which
 // are the three standard ones.
 void* Win32Host::inheritedFilesBlock(unsigned short& size) {
-  unsigned char flags[standardHandleCount];
-  uint64_t handles[standardHandleCount];
-  for (int32_t slot = 0; slot < standardHandleCount; ++slot) {
+  unsigned char flags[standardDescriptorCount];
+  uint64_t handles[standardDescriptorCount];
+  for (int32_t slot = 0; slot < standardDescriptorCount; ++slot) {
     HANDLE handle = standardHandle(slot);
     bool open = handle != nullptr && handle != INVALID_HANDLE_VALUE;
     DWORD type = open ? GetFileType(handle) : FILE_TYPE_UNKNOWN;
@@ -253,10 +293,10 @@ void* Win32Host::inheritedFilesBlock(unsigned short& size) {
     flags[slot] = flag;
     handles[slot] = reinterpret_cast<uintptr_t>(open ? handle : INVALID_HANDLE_VALUE);
   }
-  size = static_cast<unsigned short>(inheritedFilesSize(standardHandleCount, sizeof(HANDLE)));
+  size = static_cast<unsigned short>(inheritedFilesSize(standardDescriptorCount, sizeof(HANDLE)));
   auto* block = static_cast<unsigned char*>(allocate(size));
   if (block != nullptr)
-    writeInheritedFiles(block, standardHandleCount, flags, handles, sizeof(HANDLE));
+    writeInheritedFiles(block, standardDescriptorCount, flags, handles, sizeof(HANDLE));
   return block;
 }
 

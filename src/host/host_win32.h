@@ -29,14 +29,12 @@ class Win32Host : public Host {
   void setHandleCount(int32_t count) override;
 
  private:
-  static constexpr int32_t standardHandleCount = 3;
-
   void takeOverHandles();
   void* standardHandle(int descriptor) const;
   void* inheritedFilesBlock(unsigned short& size);
 
   // Standard input, output and error, as start-up took them over.
-  void* handles_[standardHandleCount] = {};
+  void* handles_[standardDescriptorCount] = {};
 
   uint32_t version_;
   void* heap_;
@@ -44,6 +42,15 @@ class Win32Host : public Host {
   char** arguments_ = nullptr;
   char** environment_ = nullptr;
 };
+
+// What a Windows system error code means in our terms.  Most calls tell
+// apart a missing file ("not found", several codes) from a refused one
+// ("access refused", several more, the device and sharing codes among
+// them) and a closed pipe; a write tells apart only a full device and a
+// refused write, and every other failure of a write lets the statement go
+// on.  Every code not listed means HostError::other.
+enum class WindowsCall { other, write };
+HostError hostErrorForWindowsCode(uint32_t code, WindowsCall call = WindowsCall::other);
 
 // Splits a command line the way programs on this platform split theirs:
 // blanks and tabs separate arguments; a double quote opens or closes a

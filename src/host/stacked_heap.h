@@ -1,8 +1,9 @@
 // The process heap of the POSIX host: blocks stacked in one fixed region.
 //
 // Almost every block the program asks for is either kept for the whole run
-// (tables, units, buffers) or given back before the next one is asked for (a
-// statement's captured texts), so stacking them costs a few instructions a
+// (tables, units, buffers) or given back before the next one is asked for
+// (the scratch copy of a concatenation, the pause's reply line, the command
+// search's texts), so stacking them costs a few instructions a
 // request instead of the general allocator's first-use set-up and
 // bookkeeping, and the untouched part of the region costs no memory.  A block
 // released out of order is marked and given back once every block above it

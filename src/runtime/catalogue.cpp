@@ -130,3 +130,14 @@ CatalogueText catalogueText(int32_t index) {
   text.bytes[text.length] = '\0';
   return text;
 }
+
+const char* startupMessage(FatalStartupCode code) {
+  const auto messages = catalogueTables.startupMessages;
+  for (const StartupMessage& entry : messages) {
+    if (entry.code == code)
+      return entry.message;
+  }
+  // Every code has its message (the catalogue test checks it); the last
+  // one stands for any other.
+  return messages.empty() ? "" : messages.back().message;
+}

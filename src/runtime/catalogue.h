@@ -1,9 +1,11 @@
-// The run-time error catalogue: 220 numbered messages, indexed 0 to 219.
+// The run-time error catalogue: 220 numbered messages, indexed 0 to 219,
+// and the messages of the failures that stop start-up.
 //
 // The texts are kept in a compact store (a word dictionary, one list of
 // 16-bit word codes with shared tails, and a number table) that a build
 // step produces from the readable list in catalogue_messages.txt.
-// `catalogueText` expands one entry on demand.
+// `catalogueText` expands one entry on demand.  The few start-up messages,
+// listed after the catalogue, are generated whole, as they are written.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +41,16 @@ enum CatalogueIndex : int32_t {
   endOfRecordEncountered = 218,   // F6803
 };
 
+// Codes of the failures that stop start-up before the program runs; the
+// message of code N is numbered R6000 + N.
+enum FatalStartupCode : int32_t {
+  fatalNoSpaceForArguments = 8,
+  fatalNoSpaceForEnvironment = 9,
+  fatalNoSpaceForExitTable = 24,
+  fatalNoSpaceForStreams = 26,
+  fatalNoSpaceForHandles = 27,
+};
+
 // `bytes[length]` is always 0, so the text can also serve as a C string.
 struct CatalogueText {
   char bytes[catalogueTextCapacity];
@@ -52,6 +64,10 @@ int32_t catalogueNumber(int32_t index);
 // the blank before a word that begins with "," or " " removed.
 CatalogueText catalogueText(int32_t index);
 
+// The whole message of a fatal start-up failure after "runtime error ":
+// its number, its text and the line ends, as one C string.
+const char* startupMessage(FatalStartupCode code);
+
 // The compact store behind `catalogueText`, generated at build time by
 // tools/make_catalogue.cpp. It is visible so that tests can check its layout.
 //
@@ -60,10 +76,18 @@ CatalogueText catalogueText(int32_t index);
 // 0x80 ends the dictionary. The code list holds the messages back to back; a
 // code below catalogueEndCode is the dictionary offset of one word, and the
 // high nibble of the others says what they are.
+//
+// The start-up messages are stored one per code, whole.
+struct StartupMessage {
+  int32_t code;
+  const char* message;
+};
+
 struct CatalogueTables {
   std::span<const uint8_t> dictionary;
   std::span<const uint16_t> codes;
   std::span<const int32_t> numbers;  // one catalogue number per index
+  std::span<const StartupMessage> startupMessages;
 };
 
 extern const CatalogueTables catalogueTables;

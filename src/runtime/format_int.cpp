@@ -2,7 +2,7 @@
 #include "runtime/format_int.h"
 
 int32_t formatInt32(int32_t value, char* text) {
-  char digits[11];
+  char digits[int32TextCapacity];
   int32_t count = 0;
   int64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : value;
   do {

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
-// The shortest decimal text of `value` (no terminator); returns its length
-// (1 to 11).
+// The longest decimal text of a 32-bit integer, "-2147483648".
+constexpr int32_t int32TextCapacity = 11;
+
+// The shortest decimal text of `value` (no terminator) in `text`, which
+// has room for int32TextCapacity bytes; returns its length.
 int32_t formatInt32(int32_t value, char* text);

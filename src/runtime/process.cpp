@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "runtime/catalogue.h"
 #include "runtime/console_write.h"
 
 namespace {
@@ -18,21 +19,6 @@ constexpr int32_t exitHandlerRoom = 32;
 constexpr int32_t exitHandlerGrowth = 4;
 constexpr int32_t streamTableRoom = 512;
 constexpr int32_t streamTableFallback = 20;
-
-const char* fatalMessage(int code) {
-  switch (code) {
-    case fatalNoSpaceForArguments:
-      return "R6008\r\n- not enough space for arguments\r\n";
-    case fatalNoSpaceForEnvironment:
-      return "R6009\r\n- not enough space for environment\r\n";
-    case fatalNoSpaceForExitTable:
-      return "R6024\r\n- not enough space for _onexit/atexit table\r\n";
-    case fatalNoSpaceForStreams:
-      return "R6026\r\n- not enough space for stdio initialization\r\n";
-    default:
-      return "R6027\r\n- not enough space for lowio initialization\r\n";
-  }
-}
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -71,7 +57,7 @@ void* Process::allocate(size_t size) { return host_.allocate(size); }
 void* Process::allocateOrRaise(size_t size) {
   void* block = allocate(size);
   if (block == nullptr)
-    raise(heapSpaceLimitExceeded, StatementKind::setup);
+    raiseError(heapSpaceLimitExceeded, StatementKind::setup);
   return block;
 }
 
@@ -80,26 +66,32 @@ void Process::release(void* block) {
     host_.release(block);
 }
 
-void Process::setErrorHandler(ErrorHandler handler, void* context) {
-  errorHandler_ = handler;
-  errorContext_ = context;
-}
-
-void Process::raise(int32_t index, StatementKind kind) {
-  if (errorHandler_ != nullptr)
-    errorHandler_(errorContext_, index, kind);
-  writeErrorReport(host_, describeRuntimeError(index, kind, nullptr));
-  exitProgram(1);
-}
-
-void Process::raiseCheck(int32_t index) {
-  if (errorHandler_ != nullptr) {
-    errorHandler_(errorContext_, index, StatementKind::runtimeCheck);
-    return;
+// The one route of every raise, whoever raises and whenever: the layer
+// above (when there is one) settles what the failing step worked on, then
+// the error is reported or handed back.
+void Process::raise(const RaiseRequest& request) {
+  RaiseSetting setting;
+  if (raiseHandler_.settle != nullptr)
+    setting = raiseHandler_.settle(raiseHandler_.context, request);
+  bool check = request.kind == StatementKind::runtimeCheck;
+  // A status can only be handed back where a recovery point waits for it.
+  bool canComeBack = check || setting.recoveryPointWaits;
+  if (!setting.handled || !canComeBack) {
+    writeErrorReport(host_, describeRuntimeError(request.error, request.kind, setting.unitName));
+    if (!terminationRunning_ || !canComeBack)
+      exitProgram(1);
   }
-  writeErrorReport(host_, describeRuntimeError(index, StatementKind::runtimeCheck, nullptr));
-  if (!terminationRunning_)
-    exitProgram(1);
+  if (raiseHandler_.handedBack != nullptr)
+    raiseHandler_.handedBack(raiseHandler_.context);
+  if (!check)
+    throw StatementAbandoned{setting.status};
+}
+
+void Process::raiseError(CatalogueIndex error, StatementKind kind) {
+  raise({error, kind});
+  // Only a raise under the check kind comes back, and no caller of this
+  // one raises under it.
+  std::abort();
 }
 
 // The handle table records what each standard descriptor is; whether
@@ -218,8 +210,8 @@ void Process::quickExit(int32_t status) {
   std::abort();  // endProcess does not come back
 }
 
-void Process::fatalStartupError(int code) {
-  const char* message = fatalMessage(code);
+void Process::fatalStartupError(FatalStartupCode code) {
+  const char* message = startupMessage(code);
   consoleWrite(host_, standardError, "\r\nruntime error ", 16);
   consoleWrite(host_, standardError, message, static_cast<int32_t>(std::strlen(message)));
   quickExit(255);

@@ -3,31 +3,37 @@
 // the raise of a run-time error, and every way the process ends.
 //
 // The process knows nothing of the layers above it: the console layer
-// registers its exit handler and its error handler as callbacks.
+// registers its exit handler and its part in a raise as callbacks.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "host/host.h"
 #include "runtime/runtime_error.h"
 
-class Host;
+using ExitHandler = void (*)(void* context);
 
-// Codes of the failures that stop start-up before the program runs.
-enum FatalStartupCode : int {
-  fatalNoSpaceForArguments = 8,
-  fatalNoSpaceForEnvironment = 9,
-  fatalNoSpaceForExitTable = 24,
-  fatalNoSpaceForStreams = 26,
-  fatalNoSpaceForHandles = 27,
+// What the layer above the process says about a raise once it has reset
+// what the failing step worked on: the unit name the report shows, whether
+// the statement in progress handles the error, whether a recovery point
+// waits for a status, and the status it would get.
+struct RaiseSetting {
+  const char* unitName = nullptr;
+  bool handled = false;
+  bool recoveryPointWaits = false;
+  int32_t status = 0;
 };
 
-using ExitHandler = void (*)(void* context);
-// Raises error `index` under `kind` in the layer that registered it; does
-// not return, except under the run-time check kind (see raiseCheck).  The
+// The part the layer above takes in every raise while it exists (the
 // console layer installs its own; console_io/raise.h writes out the whole
-// route a raise takes.
-using ErrorHandler = void (*)(void* context, int32_t index, StatementKind kind);
+// route a raise takes).  `settle` comes first; `handedBack` follows when
+// the raise did not end the process, so the handling it used is spent.
+struct RaiseHandler {
+  RaiseSetting (*settle)(void* context, const RaiseRequest& request) = nullptr;
+  void (*handedBack)(void* context) = nullptr;
+  void* context = nullptr;
+};
 
 class Process {
  public:
@@ -51,7 +57,7 @@ class Process {
   // Ends the process at once, without exit handlers.
   [[noreturn]] void quickExit(int32_t status);
   // Writes the fatal start-up message of `code` and ends with status 255.
-  [[noreturn]] void fatalStartupError(int code);
+  [[noreturn]] void fatalStartupError(FatalStartupCode code);
 
   // Marked when the console layer's exit handler starts: a report raised
   // from then on no longer starts termination again.
@@ -65,20 +71,25 @@ class Process {
   void* allocateOrRaise(size_t size);
   void release(void* block);
 
-  // Who raises run-time errors once the console layer is up; until then a
-  // raise is reported and ends the process.
-  void setErrorHandler(ErrorHandler handler, void* context);
-  // Raises error `index` under `kind`.  Never returns.
-  [[noreturn]] void raise(int32_t index, StatementKind kind);
-  // Raises error `index` under the run-time check kind.  A reported check
-  // ends the process unless termination is already running; a check that
-  // is not reported, or is reported during termination, comes back here
-  // and the caller goes on.
-  void raiseCheck(int32_t index);
+  // Who takes part in raises from now on; with none (before the console
+  // layer is up and after it is gone) nothing handles an error and no
+  // recovery point waits.
+  void setRaiseHandler(const RaiseHandler& handler) { raiseHandler_ = handler; }
+  // Raises an error.  It is reported unless the statement in progress
+  // handles it and it can come back: a raise under the run-time check kind
+  // returns to its caller, every other one throws StatementAbandoned to
+  // the recovery point that waits for its status (and ends the process
+  // where none waits).  A report ends the process with status 1, except
+  // while termination runs, when a raise that can come back still does.
+  void raise(const RaiseRequest& request);
+  // raise under any kind but the run-time check kind; never returns.
+  [[noreturn]] void raiseError(CatalogueIndex error, StatementKind kind);
+  // raise under the run-time check kind.
+  void raiseCheck(CatalogueIndex error) { raise({error, StatementKind::runtimeCheck}); }
 
   // What start-up learned about the standard descriptors.
-  bool stdinIsConsole() const { return deviceIsCharacter_[0]; }
-  bool stdoutIsConsole() const { return deviceIsCharacter_[1]; }
+  bool stdinIsConsole() const { return deviceIsCharacter_[standardInput]; }
+  bool stdoutIsConsole() const { return deviceIsCharacter_[standardOutput]; }
   // Standard input is a pipe, or a terminal whose Enter is a lone CR.
   bool stdinIsPipe() const { return stdinIsPipe_; }
   bool stdinEnterIsCarriageReturn() const { return stdinEnterIsCarriageReturn_; }
@@ -113,7 +124,7 @@ class Process {
   // after start-up; they are kept because start-up must fail with its own
   // report when any of them cannot be had.
   HandleEntry* handleTable_ = nullptr;
-  bool deviceIsCharacter_[3] = {false, false, false};
+  bool deviceIsCharacter_[standardDescriptorCount] = {};
   bool stdinIsPipe_ = false;
   bool stdinEnterIsCarriageReturn_ = false;
   char** arguments_ = nullptr;
@@ -122,7 +133,6 @@ class Process {
   int32_t exitHandlerCount_ = 0;
   int32_t exitHandlerRoom_ = 0;
   StreamEntry* streams_ = nullptr;
-  ErrorHandler errorHandler_ = nullptr;
-  void* errorContext_ = nullptr;
+  RaiseHandler raiseHandler_;
   bool terminationRunning_ = false;
 };

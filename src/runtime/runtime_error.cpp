@@ -80,7 +80,7 @@ void writeErrorReport(Host& host, const RuntimeError& error) {
   ReportText report;
   report.append("\r\nrun-time error ");
   report.append(&error.prefix, 1);
-  char number[12];
+  char number[int32TextCapacity];
   report.append(number, formatInt32(error.number, number));
   report.append(kind.text);
   if (kind.showsUnit) {
@@ -94,7 +94,7 @@ void writeErrorReport(Host& host, const RuntimeError& error) {
 
 bool kindShowsUnit(StatementKind kind) { return kindText(kind).showsUnit; }
 
-RuntimeError describeRuntimeError(int32_t index, StatementKind kind, const char* unitName) {
+RuntimeError describeRuntimeError(CatalogueIndex index, StatementKind kind, const char* unitName) {
   RuntimeError error{};
   error.index = index;
   error.number = 6000 + catalogueNumber(index);

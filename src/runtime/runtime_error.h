@@ -43,12 +43,26 @@ struct RuntimeError {
   CatalogueText text;
 };
 
+// A raise as its caller asks for it: the catalogue entry and the kind it is
+// reported under.  Under the run-time check kind a raise comes back to its
+// caller; under every other kind it does not (see Process::raise).
+struct RaiseRequest {
+  CatalogueIndex error;
+  StatementKind kind;
+};
+
+// Thrown by a raise that hands its error back as the status of the
+// statement in progress; caught at the recovery point that waits for it.
+struct StatementAbandoned {
+  int32_t status;
+};
+
 // True when reports under `kind` name the unit, "READ(CON)".
 bool kindShowsUnit(StatementKind kind);
 
 // The error of catalogue entry `index` reported under `kind`; `unitName`
 // is shown when the kind names a unit.
-RuntimeError describeRuntimeError(int32_t index, StatementKind kind, const char* unitName);
+RuntimeError describeRuntimeError(CatalogueIndex index, StatementKind kind, const char* unitName);
 
 // Writes the report bytes of `error` to standard error, in one write.
 void writeErrorReport(Host& host, const RuntimeError& error);

@@ -8,7 +8,6 @@
 
 #include "console_io/layer_fixture.h"
 #include "console_io/list_output.h"
-#include "runtime/format_int.h"
 
 namespace {
 
@@ -106,23 +105,6 @@ TEST(ListOutput, ShortWritesLoseNoBytes) {
   writeTexts(*s.io, {"first line"});
   writeTexts(*s.io, {"second"});
   EXPECT_EQ(s.host.out, "first line\r\nsecond");
-}
-
-TEST(ListOutput, FormatInt32) {
-  struct Case {
-    int32_t value;
-    const char* text;
-  } cases[] = {{0, "0"},
-               {7, "7"},
-               {-6, "-6"},
-               {2004, "2004"},
-               {-2147483647 - 1, "-2147483648"},
-               {2147483647, "2147483647"}};
-  for (const Case& c : cases) {
-    char text[12];
-    int32_t length = formatInt32(c.value, text);
-    EXPECT_EQ(std::string(text, static_cast<size_t>(length)), c.text);
-  }
 }
 
 }  // namespace

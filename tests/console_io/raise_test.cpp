@@ -1,11 +1,14 @@
 // Raising an error inside a statement: which conditions are reported,
-// which statuses come back to the statement, and what the unit keeps.
+// which statuses come back to the statement, and what the unit keeps; and a
+// run-time check raised from below the layer, inside a statement and during
+// termination.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console_io/layer_fixture.h"
 #include "console_io/raise.h"
+#include "runtime/fixed_text.h"
 
 namespace {
 
@@ -23,7 +26,7 @@ struct Raised {
 
 // Raises `index` inside a READ on the console whose statement asked for
 // `flags` and has already read one item.
-Raised raiseInRead(int32_t index, HandlingFlags flags) {
+Raised raiseInRead(CatalogueIndex index, HandlingFlags flags) {
   LayerSession s;
   s.host.feed("word rest\n");
   s.start();
@@ -51,27 +54,27 @@ Raised raiseInRead(int32_t index, HandlingFlags flags) {
 TEST(RaiseRuntimeError, ReportOrStatusByHandlingFlags) {
   const HandlingFlags none{}, errors{true, false, false}, end{false, true, false},
       endOfRecord{false, false, true};
-  const std::string overflowReport =
-      "\r\nrun-time error F6601: READ(CON)\r\n- direct record overflow\r\n";
+  const std::string invalidIntegerReport =
+      "\r\nrun-time error F6101: READ(CON)\r\n- invalid INTEGER\r\n";
   struct Case {
     const char* what;
-    int32_t index;
+    CatalogueIndex index;
     HandlingFlags flags;
     int32_t status;
     int32_t exitStatus;
     bool reported;
     int32_t lastError;  // checked where the process goes on
   } cases[] = {
-      {"abandon", abandonStatement, none, -3, -1, false, 0},
       {"end of file, unhandled", endOfFileEncountered, none, 0, 1, true, 6501},
       {"end of file, end handled", endOfFileEncountered, end, -1, -1, false, 6501},
       {"end of file, errors handled", endOfFileEncountered, errors, -1, -1, false, 6501},
       {"end of file, only end of record handled", endOfFileEncountered, endOfRecord, 0, 1, true,
        6501},
+      {"beyond end of file, end handled", beyondEndOfFile, end, -1, -1, false, 6405},
       {"invalid integer, end handled", invalidInteger, end, 0, 1, true, 6101},
       {"invalid integer, errors handled", invalidInteger, errors, 6101, -1, false, 6101},
-      {"record overflow as end of record", endOfRecordOverflow, none, 0, 1, true, -2},
-      {"record overflow, end of record handled", endOfRecordOverflow, endOfRecord, -2, -1, false,
+      {"end of record, unhandled", endOfRecordEncountered, none, 0, 1, true, -2},
+      {"end of record, end of record handled", endOfRecordEncountered, endOfRecord, -2, -1, false,
        -2},
       {"end of record, end handled", endOfRecordEncountered, end, -2, -1, false, -2},
   };
@@ -86,7 +89,7 @@ TEST(RaiseRuntimeError, ReportOrStatusByHandlingFlags) {
       EXPECT_EQ(raised.lastError, c.lastError) << c.what;
     }
   }
-  EXPECT_EQ(raiseInRead(endOfRecordOverflow, none).err, overflowReport);
+  EXPECT_EQ(raiseInRead(invalidInteger, none).err, invalidIntegerReport);
 }
 
 // Where a handled error is raised decides what follows: only inside a step
@@ -160,6 +163,62 @@ TEST_F(LayerFixture, RaiseForgetsEndOfFileAndDropsTheSharedLine) {
   EXPECT_FALSE(unit->hasData);
   EXPECT_EQ(unit->position, 0);
   EXPECT_EQ(unit->lastIndex, -1);
+}
+
+const std::string substringReport =
+    "\r\nrun-time error F6097: $DEBUG\r\n- CHARACTER substring expression out of range\r\n";
+
+FixedText text(std::string& s) { return textOf(s); }
+
+// A check whose raise comes back leaves the target alone, and the program
+// goes on: inside a statement that handles its errors nothing is reported
+// and the statement still writes its record.
+TEST(CheckedDesignation, HandledByTheStatementInProgress) {
+  LayerSession s;
+  std::string target = "0123456789", source = "abc", word = "after";
+  int32_t status = s.run([&](ConsoleLayer& io) {
+    io.beginWrite(defaultOutputUnit, nullptr, writeErrorsHandled);
+    assignCheckedText(io.process(), text(target), 1, 3, text(source), 1, 4);
+    io.writeText(text(word));
+    EXPECT_EQ(io.endWrite(), 0);
+  });
+  EXPECT_EQ(status, -1) << "the run went on";
+  EXPECT_EQ(s.host.err, "");
+  EXPECT_EQ(s.host.out, "after");
+  EXPECT_EQ(target, "0123456789");
+}
+
+// Once termination runs, a reported check no longer ends the process: the
+// exit handler that made it goes on, and the run keeps its status.
+TEST(CheckedDesignation, ReportedDuringTerminationComesBack) {
+  struct Context {
+    Process* process;
+    bool wentOn = false;
+  };
+  FakeHost host;
+  Process process(host);
+  process.startUp();
+  Context context{&process};
+  // Registered before the console layer's handler, so it runs after it.
+  process.registerExitHandler(
+      [](void* raw) {
+        auto* c = static_cast<Context*>(raw);
+        std::string value = "abc";
+        EXPECT_FALSE(checkedPiece(*c->process, text(value), 2, 4).has_value());
+        c->wentOn = true;
+      },
+      &context);
+  ConsoleLayer io(process);
+  io.initialise();
+  int32_t status = -1;
+  try {
+    process.exitProgram(0);
+  } catch (const FakeExit& exit) {
+    status = exit.status;
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(context.wentOn);
+  EXPECT_EQ(host.err, substringReport);
 }
 
 }  // namespace

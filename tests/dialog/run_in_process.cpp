@@ -3,7 +3,7 @@
 
 #include "dialog/greeting_dialog.h"
 
-int32_t runInProcess(FakeHost& host, MainProgram mainProgram) {
+int32_t runInProcess(FakeHost& host, int32_t (*mainProgram)(ConsoleLayer& io)) {
   try {
     runConsoleProgram(host, mainProgram);
   } catch (const FakeExit& exit) {

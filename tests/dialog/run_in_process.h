@@ -10,6 +10,6 @@
 
 // Runs the whole program (start-up, `mainProgram`, termination) against the
 // host and returns the exit status.
-int32_t runInProcess(FakeHost& host, MainProgram mainProgram);
+int32_t runInProcess(FakeHost& host, int32_t (*mainProgram)(ConsoleLayer& io));
 // The same with the greeting dialog as the main program.
 int32_t runGreeting(FakeHost& host);

@@ -29,11 +29,11 @@ void FakeHost::setEnvironment(const std::vector<std::string>& entries) {
 }
 
 bool FakeHost::isCharacterDevice(int descriptor) {
-  return descriptor >= 0 && descriptor < 3 && characterDevice[descriptor];
+  return descriptor >= 0 && descriptor < standardDescriptorCount && characterDevice[descriptor];
 }
 
 bool FakeHost::isPipe(int descriptor) {
-  return descriptor >= 0 && descriptor < 3 && pipeDevice[descriptor];
+  return descriptor >= 0 && descriptor < standardDescriptorCount && pipeDevice[descriptor];
 }
 
 int32_t FakeHost::readBytes(int descriptor, char* buffer, int32_t count) {

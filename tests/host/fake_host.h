@@ -53,8 +53,8 @@ class FakeHost : public Host {
     outcomes_[path] = outcome;
   }
 
-  bool characterDevice[3] = {false, false, false};
-  bool pipeDevice[3] = {false, false, false};
+  bool characterDevice[standardDescriptorCount] = {};
+  bool pipeDevice[standardDescriptorCount] = {};
   bool enterSendsCR = false;           // the terminal hands over a lone CR for Enter
   int32_t maxBytesPerWrite = 1 << 30;  // smaller values make writes short; 0 moves nothing
   bool argumentsUnavailable = false;

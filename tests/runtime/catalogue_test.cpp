@@ -38,7 +38,8 @@ std::vector<std::string> readLines(const std::string& path) {
 std::vector<ListedEntry> readMessageList() {
   std::vector<ListedEntry> entries;
   for (const std::string& line : readLines(CATALOGUE_MESSAGES_FILE)) {
-    if (line.empty() || line[0] == '#')
+    // The start-up messages after the catalogue begin with "R".
+    if (line.empty() || line[0] == '#' || line[0] == 'R')
       continue;
     size_t blank = line.find(' ');
     entries.push_back({std::stoi(line.substr(0, blank)), line.substr(blank + 1)});
@@ -370,6 +371,7 @@ TEST(CatalogueGenerator, RefusesTextsTheStoreCannotHold) {
       {"control character", "96 array\tsubscript out of range"},
       {"number used twice", "97 array subscript out of range"},
       {"text too long", "96 " + std::string(catalogueTextCapacity, 'x')},
+      {"start-up message amid the catalogue", "R6096 array subscript out of range"},
   };
   std::vector<std::string> lines = readLines(CATALOGUE_MESSAGES_FILE);
   size_t first = 0;

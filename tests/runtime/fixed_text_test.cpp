@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "console_io/console_layer.h"
-#include "console_io/layer_fixture.h"
 #include "host/fake_host.h"
 #include "runtime/process.h"
 
@@ -116,7 +114,7 @@ const std::string substringReport =
     "\r\nrun-time error F6097: $DEBUG\r\n- CHARACTER substring expression out of range\r\n";
 
 // A checked assignment from "abcdefghij" into "0123456789", both of length
-// 10, inside a running console layer.
+// 10.
 struct CheckedAssignment {
   int32_t targetFirst, targetLast, sourceFirst, sourceLast;
 };
@@ -137,73 +135,25 @@ TEST(CheckedDesignation, BoundsAreOneToTheDeclaredLength) {
       {"empty piece", {1, 3, 2, 1}, nullptr},
   };
   for (const Case& c : cases) {
-    LayerSession s;
+    Heap heap;
     std::string target = "0123456789", source = "abcdefghij";
-    int32_t status = s.run([&](ConsoleLayer& io) {
-      assignCheckedText(io.process(), text(target), c.a.targetFirst, c.a.targetLast, text(source),
+    int32_t status = -1;
+    try {
+      assignCheckedText(heap.process, text(target), c.a.targetFirst, c.a.targetLast, text(source),
                         c.a.sourceFirst, c.a.sourceLast);
-    });
+    } catch (const FakeExit& exit) {
+      status = exit.status;
+    }
     if (c.result == nullptr) {
       EXPECT_EQ(status, 1) << c.what;
-      EXPECT_EQ(s.host.err, substringReport) << c.what;
+      EXPECT_EQ(heap.host.err, substringReport) << c.what;
       EXPECT_EQ(target, "0123456789") << c.what << ": nothing is written";
     } else {
       EXPECT_EQ(status, -1) << c.what;
-      EXPECT_EQ(s.host.err, "") << c.what;
+      EXPECT_EQ(heap.host.err, "") << c.what;
       EXPECT_EQ(target, c.result) << c.what;
     }
   }
-}
-
-// A check whose raise comes back leaves the target alone, and the program
-// goes on: inside a statement that handles its errors nothing is reported
-// and the statement still writes its record.
-TEST(CheckedDesignation, HandledByTheStatementInProgress) {
-  LayerSession s;
-  std::string target = "0123456789", source = "abc", word = "after";
-  int32_t status = s.run([&](ConsoleLayer& io) {
-    io.beginWrite(defaultOutputUnit, nullptr, writeErrorsHandled);
-    assignCheckedText(io.process(), text(target), 1, 3, text(source), 1, 4);
-    io.writeText(text(word));
-    EXPECT_EQ(io.endWrite(), 0);
-  });
-  EXPECT_EQ(status, -1) << "the run went on";
-  EXPECT_EQ(s.host.err, "");
-  EXPECT_EQ(s.host.out, "after");
-  EXPECT_EQ(target, "0123456789");
-}
-
-// Once termination runs, a reported check no longer ends the process: the
-// exit handler that made it goes on, and the run keeps its status.
-TEST(CheckedDesignation, ReportedDuringTerminationComesBack) {
-  struct Context {
-    Process* process;
-    bool wentOn = false;
-  };
-  FakeHost host;
-  Process process(host);
-  process.startUp();
-  Context context{&process};
-  // Registered before the console layer's handler, so it runs after it.
-  process.registerExitHandler(
-      [](void* raw) {
-        auto* c = static_cast<Context*>(raw);
-        std::string value = "abc";
-        EXPECT_FALSE(checkedPiece(*c->process, text(value), 2, 4).has_value());
-        c->wentOn = true;
-      },
-      &context);
-  ConsoleLayer io(process);
-  io.initialise();
-  int32_t status = -1;
-  try {
-    process.exitProgram(0);
-  } catch (const FakeExit& exit) {
-    status = exit.status;
-  }
-  EXPECT_EQ(status, 0);
-  EXPECT_TRUE(context.wentOn);
-  EXPECT_EQ(host.err, substringReport);
 }
 
 }  // namespace

@@ -110,9 +110,8 @@ Unit* ConsoleLayer::lookupUnit(int32_t unitCode, Direction direction) {
       if (slots_[slot].unit != nullptr && slots_[slot].number == unitCode)
         unit = slots_[slot].unit;
     }
-    // Units 5 and 6, when nothing else is connected to them, are the
-    // console in the statement's direction.
-    defaultUnit = unit == nullptr && (unitCode == 5 || unitCode == 6);
+    defaultUnit = unit == nullptr &&
+                  (unitCode == preconnectedInputUnit || unitCode == preconnectedOutputUnit);
   }
   if (defaultUnit) {
     Unit* shared = slots_[consoleSlot].unit;

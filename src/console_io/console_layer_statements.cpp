@@ -1,4 +1,4 @@
-// The statement frame: beginning a statement and checking its options,
+// The console layer's statement operations: beginning a statement and checking its options,
 // collecting its items in the description buffer, resolving its unit, and
 // running each step inside a RecoveryPoint so a handled error comes back
 // as the statement's status.
@@ -86,7 +86,7 @@ int32_t ConsoleLayer::beginStatement(Direction direction, int32_t unitCode,
 void ConsoleLayer::checkBegin(Direction direction, int32_t unitCode, const FixedText* advance,
                               int32_t* sizeVariable) {
   int32_t defaultCode = direction == Direction::output ? defaultOutputUnit : defaultInputUnit;
-  if (unitCode != defaultCode && (unitCode < -32767 || unitCode > 32767))
+  if (unitCode != defaultCode && (unitCode < -largestUnitNumber || unitCode > largestUnitNumber))
     raiseRuntimeError(*this, illegalUnitNumber, StatementKind::setup);
   if (advance == nullptr)
     return;

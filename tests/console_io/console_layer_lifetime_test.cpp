@@ -1,0 +1,90 @@
+// The console layer's exit handler: the open console line ended once, a
+// failure while numbered units are closed reported without ending anything,
+// and another exit handler that raises while termination runs.
+#include <gtest/gtest.h>
+
+#include "console_io/console_layer.h"
+#include "console_io/layer_fixture.h"
+#include "host/fake_host.h"
+#include "runtime/process.h"
+
+// Reaches the layer's unit maker so a test can connect a numbered unit.
+class ConsoleLayerTestAccess {
+ public:
+  static Unit* connect(ConsoleLayer& io, int32_t slot, int32_t number, const char* name) {
+    Unit* unit =
+        io.makeUnit(name, standardOutput, UnitKind::formattedSequential, consoleBufferSize);
+    io.connectNumberedUnit(slot, number, unit);
+    return unit;
+  }
+};
+
+namespace {
+
+TEST_F(LayerFixture, ExitHandlerEndsTheOpenLineOnce) {
+  start();
+  writeTexts(*io, {"line"});
+  io->exitHandler();
+  EXPECT_EQ(host.out, "line\r\n");
+  EXPECT_TRUE(process->terminationRunning());
+  io->exitHandler();
+  EXPECT_EQ(host.out, "line\r\n") << "a second call does nothing";
+}
+
+TEST_F(LayerFixture, ErrorWhileClosingIsReportedAndEndsNothing) {
+  start();
+  writeTexts(*io, {"line"});
+  Unit* unit = ConsoleLayerTestAccess::connect(*io, 0, 10, "data.txt");
+  unit->recordBuffer[0] = ' ';
+  unit->recordBuffer[1] = 'x';
+  unit->position = 2;
+  unit->hasData = true;
+  host.failWrites(standardOutput, HostError::noSpace);
+  EXPECT_EQ(finish(), 0) << "termination keeps the status it had";
+  EXPECT_EQ(host.err, "\r\nrun-time error F6422: CLOSE(data.txt)\r\n- no space left on device\r\n");
+  EXPECT_EQ(host.out, "line") << "the rest of the closing, the final line end, is skipped";
+  EXPECT_EQ(host.liveAllocations(), 0u);
+}
+
+int handlerRuns = 0;
+void raisingHandler(void* process) {
+  ++handlerRuns;
+  static_cast<Process*>(process)->raiseError(heapSpaceLimitExceeded, StatementKind::setup);
+}
+
+// An exit handler that raises while termination runs, before the console
+// layer's own handler or after it: the report is written once, the other
+// handlers still run once (an open line is still ended), the run ends with
+// status 1 and nothing leaks.
+TEST(Termination, ExitHandlerThatRaises) {
+  for (bool beforeTheLayer : {true, false}) {
+    const char* what = beforeTheLayer ? "runs before the layer's" : "runs after the layer's";
+    FakeHost host;
+    int32_t status = -1;
+    handlerRuns = 0;
+    try {
+      Process process(host);
+      process.startUp();
+      ConsoleLayer io(process);
+      // Handlers run last registered first.
+      if (!beforeTheLayer) {
+        ASSERT_TRUE(process.registerExitHandler(raisingHandler, &process));
+      }
+      io.initialise();
+      if (beforeTheLayer) {
+        ASSERT_TRUE(process.registerExitHandler(raisingHandler, &process));
+      }
+      writeTexts(io, {"line"});
+      process.exitProgram(0);
+    } catch (const FakeExit& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status, 1) << what;
+    EXPECT_EQ(handlerRuns, 1) << what;
+    EXPECT_EQ(host.err, "\r\nrun-time error F6700\r\n- heap space limit exceeded\r\n") << what;
+    EXPECT_EQ(host.out, "line\r\n") << what;
+    EXPECT_EQ(host.liveAllocations(), 0u) << what;
+  }
+}
+
+}  // namespace

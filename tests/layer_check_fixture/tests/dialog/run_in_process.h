@@ -1,0 +1,2 @@
+// Test support of the dialog.
+#pragma once

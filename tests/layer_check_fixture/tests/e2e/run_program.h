@@ -1,0 +1,2 @@
+// Test support of the end-to-end tests.
+#pragma once
