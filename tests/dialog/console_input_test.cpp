@@ -209,6 +209,9 @@ TEST(CarriageReturnTerminal, LineRulesStay) {
       // Only the LF right after a CR goes with it: Ctrl-J on its own is an
       // empty line, which the name's read skips, so the run still goes on.
       {"Ctrl-J after CR LF", true, "Ali\r\n\nVeli\r1985\r\r", 0, ""},
+      // Once a line has ended at LF, a LF after it is an empty line again:
+      // here the pause's reply, so the line after it runs no command.
+      {"Ctrl-J after a line that LF ended", true, "Ali\rVeli\r1985\n\necho hi\r", 0, ""},
       {"132 characters", true, std::string(132, 'a') + "\rVeli\r1985\r\r", 1, overflow},
       {"Ctrl-Z before Enter", true, "Ali\x1a\rVeli\r1985\r\r", 1, endOfFile},
       {"Ctrl-Z alone", true, "\x1a\rVeli\r1985\r\r", 1, endOfFile},
@@ -226,6 +229,7 @@ TEST(CarriageReturnTerminal, LineRulesStay) {
     RunOutcome outcome = runWith(host);
     EXPECT_EQ(outcome.status, c.status) << c.what;
     EXPECT_EQ(outcome.err, c.report) << c.what;
+    EXPECT_TRUE(outcome.commands.empty()) << c.what << ": every reply is empty";
   }
 }
 
