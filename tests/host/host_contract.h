@@ -54,7 +54,7 @@ struct Situation {
 };
 
 // What a row does with the host in its situation.
-enum class Check { read, write, deviceKinds, process, signalledProgram };
+enum class Check { read, write, deviceKinds, process, signalledProgram, missingProgram };
 
 class HostRig {
  public:

@@ -328,6 +328,8 @@ Check checkOf(Action action) {
       return Check::deviceKinds;
     case Action::startSignalled:
       return Check::signalledProgram;
+    case Action::startMissing:
+      return Check::missingProgram;
     default:
       return Check::process;
   }

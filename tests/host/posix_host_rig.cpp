@@ -79,9 +79,18 @@ class PosixRig : public HostRig {
     rmdir(directory_.c_str());
   }
 
-  const char* lacks(const Situation& situation, Check) override {
+  const char* lacks(const Situation& situation, Check check) override {
     if (situation.endpoint == Endpoint::nullCharacterDevice)
       return "/dev/null is no terminal here";
+#ifdef GREETING_UNDER_EMULATOR
+    // The emulator runs the spawn's child as a fork of its own, so a
+    // program that cannot be run comes back as one started that ends
+    // with status 127.
+    if (check == Check::missingProgram)
+      return "under qemu-user a program that cannot be run is started and ends with 127";
+#else
+    (void)check;
+#endif
     return nullptr;
   }
 
