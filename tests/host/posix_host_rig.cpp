@@ -88,6 +88,10 @@ class PosixRig : public HostRig {
     // with status 127.
     if (check == Check::missingProgram)
       return "under qemu-user a program that cannot be run is started and ends with 127";
+    // A signal sent to a thread that waits in a system call crashes the
+    // i686 emulator; the native run keeps these rows.
+    if (situation.interrupted)
+      return "under qemu-user a signal to a waiting thread is not delivered reliably";
 #else
     (void)check;
 #endif
