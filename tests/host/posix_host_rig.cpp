@@ -229,9 +229,8 @@ class PosixRig : public HostRig {
         playWriter(situation);
         break;
       case Endpoint::terminal:
-        openTerminal(situation.terminal);
+        openTerminal(situation.terminal, situation.input.size());
         writeAll(other_, situation.input);
-        sleepMilliseconds(20);  // the line discipline has taken every byte
         break;
       case Endpoint::regularFile:
         ours_ = open(fileHolding(situation.input).c_str(), O_RDONLY);
@@ -248,7 +247,10 @@ class PosixRig : public HostRig {
     }
   }
 
-  void openTerminal(const TerminalSettings& settings) {
+  // Out of line mode a read returns once `typed` bytes are there (at least
+  // one), so it sees everything typed, however late the line discipline
+  // takes it.
+  void openTerminal(const TerminalSettings& settings, size_t typed) {
     other_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (other_ < 0 || grantpt(other_) != 0 || unlockpt(other_) != 0) {
       ADD_FAILURE() << "pseudo-terminal";
@@ -265,7 +267,7 @@ class PosixRig : public HostRig {
       modes.c_iflag |= ICRNL;
     if (settings.ignoreCr)
       modes.c_iflag |= IGNCR;
-    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VMIN] = static_cast<cc_t>(typed > 1 ? typed : 1);
     modes.c_cc[VTIME] = 0;
     tcsetattr(ours_, TCSANOW, &modes);
   }
