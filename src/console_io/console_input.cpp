@@ -46,6 +46,24 @@ int32_t pastFirstLineEnd(const char* block, int32_t from, int32_t to, LineRule r
   return -1;
 }
 
+// Where CR alone ends a line, the LF of a CR LF pair (pasted text, or a
+// front end that forwards both) may arrive in the read after the CR's, or
+// wait in the carry behind it; it belongs to the line the CR ended, not to
+// an empty one of its own.
+void dropLineFeedInCarry(InputCarry& carry, bool lineFeedMayFollow) {
+  if (lineFeedMayFollow && carry.count() > 0 && carry.bytes()[0] == '\n')
+    carry.dropFirst();
+}
+
+// Drops a LF that a read brought at `at` right after a line ended at CR;
+// returns the count of bytes left of the read.
+int32_t dropLineFeedInRead(char* at, int32_t n, bool lineFeedMayFollow) {
+  if (!lineFeedMayFollow || at[0] != '\n')
+    return n;
+  std::memmove(at, at + 1, static_cast<size_t>(n - 1));
+  return n - 1;
+}
+
 // Moves the carried bytes, up to and including their first line end, to
 // the start of the block.
 int32_t takeCarriedLine(InputCarry& carry, char* block, LineRule rule) {
@@ -96,15 +114,25 @@ bool blockEndsInput(const char* block, int32_t n, LineRule rule, const InputCarr
 GatheredBlock gatherInputBlock(ConsoleLayer& io, char* block) {
   InputCarry& carry = io.inputCarry();
   LineRule rule = lineRuleOf(io);
+  bool lineFeedMayFollow = carry.takeLineFeedMayFollow();
+  if (carry.count() > 0) {
+    dropLineFeedInCarry(carry, lineFeedMayFollow);
+    lineFeedMayFollow = false;
+  }
   int32_t count = takeCarriedLine(carry, block, rule);
   for (;;) {
-    if (count > 0 && endsLine(block[count - 1], rule))
+    if (count > 0 && endsLine(block[count - 1], rule)) {
+      if (block[count - 1] == '\r')
+        carry.lineEndedAtCarriageReturn();
       return {count, BlockEnd::lineEnd};
+    }
     if (count == consoleBufferSize)
       return {count, BlockEnd::full};
     int32_t n = io.host().readBytes(standardInput, block + count, consoleBufferSize - count);
     if (n <= 0)
       return {count, n == 0 ? BlockEnd::endOfInput : BlockEnd::failed};
+    n = dropLineFeedInRead(block + count, n, lineFeedMayFollow);
+    lineFeedMayFollow = false;
     count = rule.linePerBlock ? keepLinesAfterTheFirst(carry, block, count, count + n, rule)
                               : count + n;
   }

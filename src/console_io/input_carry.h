@@ -51,9 +51,25 @@ class InputCarry {
   // line end.
   char tail(int32_t i) const { return tail_[i]; }
 
+  // A line ended at a CR whose next byte has not come yet: a LF that comes
+  // next, in the carry or in a later read, ends the same line.  Asking
+  // clears it.
+  void lineEndedAtCarriageReturn() { lineFeedMayFollow_ = true; }
+  bool takeLineFeedMayFollow() {
+    bool may = lineFeedMayFollow_;
+    lineFeedMayFollow_ = false;
+    return may;
+  }
+  // Drops the first carried byte; there is one.
+  void dropFirst() {
+    std::memmove(bytes_, bytes_ + 1, static_cast<size_t>(count_ - 1));
+    --count_;
+  }
+
  private:
   char bytes_[consoleBufferSize];
   int32_t count_ = 0;
   bool lineUnfinished_ = false;
   char tail_[2] = {0, 0};
+  bool lineFeedMayFollow_ = false;
 };

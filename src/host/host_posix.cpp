@@ -23,9 +23,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace {
-
-HostError hostErrorFor(int error) {
+HostError hostErrorForErrno(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
@@ -50,13 +48,15 @@ HostError hostErrorFor(int error) {
   }
 }
 
+namespace {
+
 // EBADF on a write means either that the descriptor is closed (an invalid
 // handle, nothing to report) or that it is open but not for writing, which
 // is a refused write like any other.
 HostError writeErrorFor(int descriptor, int error) {
   if (error == EBADF)
     return fcntl(descriptor, F_GETFL) >= 0 ? HostError::accessDenied : HostError::other;
-  return hostErrorFor(error);
+  return hostErrorForErrno(error);
 }
 
 // Whether a call that failed with `error` is to be made again: it was
@@ -148,7 +148,7 @@ HostError PosixHost::testPath(const char* path) {
   struct stat status;
   if (stat(path, &status) == 0)
     return HostError::none;
-  return hostErrorFor(errno);
+  return hostErrorForErrno(errno);
 }
 
 ProgramOutcome PosixHost::startAndWait(const ProgramToStart& program) {
@@ -166,7 +166,7 @@ ProgramOutcome PosixHost::startAndWait(const ProgramToStart& program) {
                           const_cast<char* const*>(program.arguments), environment_);
   posix_spawnattr_destroy(&attributes);
   if (error != 0)
-    return {false, 0, hostErrorFor(error)};
+    return {false, 0, hostErrorForErrno(error)};
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR)

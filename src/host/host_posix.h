@@ -5,6 +5,9 @@
 #include "host/host.h"
 #include "host/stacked_heap.h"
 
+// The reason for a failed call's errno, in the host's own terms.
+HostError hostErrorForErrno(int error);
+
 class PosixHost : public Host {
  public:
   PosixHost(char** arguments, char** environment)

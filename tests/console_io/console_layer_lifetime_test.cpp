@@ -1,10 +1,12 @@
-// The console layer's exit handler: the open console line ended once, and a
-// failure while numbered units are closed reported without ending anything.
+// The console layer's exit handler: the open console line ended once, a
+// failure while numbered units are closed reported without ending anything,
+// and another exit handler that raises while termination runs.
 #include <gtest/gtest.h>
 
 #include "console_io/console_layer.h"
 #include "console_io/layer_fixture.h"
 #include "host/fake_host.h"
+#include "runtime/process.h"
 
 // Reaches the layer's unit maker so a test can connect a numbered unit.
 class ConsoleLayerTestAccess {
@@ -51,6 +53,47 @@ TEST(ConsoleExitHandler, ErrorWhileClosingIsReportedAndEndsNothing) {
         << lastStatementFlags;
     EXPECT_EQ(s.host.out, "line") << "the rest of the closing, the final line end, is skipped";
     EXPECT_EQ(s.host.liveAllocations(), 0u);
+  }
+}
+
+int handlerRuns = 0;
+void raisingHandler(void* process) {
+  ++handlerRuns;
+  static_cast<Process*>(process)->raiseError(heapSpaceLimitExceeded, StatementKind::setup);
+}
+
+// An exit handler that raises while termination runs, before the console
+// layer's own handler or after it: the report is written once, the other
+// handlers still run once (an open line is still ended), the run ends with
+// status 1 and nothing leaks.
+TEST(Termination, ExitHandlerThatRaises) {
+  for (bool beforeTheLayer : {true, false}) {
+    const char* what = beforeTheLayer ? "runs before the layer's" : "runs after the layer's";
+    FakeHost host;
+    int32_t status = -1;
+    handlerRuns = 0;
+    try {
+      Process process(host);
+      process.startUp();
+      ConsoleLayer io(process);
+      // Handlers run last registered first.
+      if (!beforeTheLayer) {
+        ASSERT_TRUE(process.registerExitHandler(raisingHandler, &process));
+      }
+      io.initialise();
+      if (beforeTheLayer) {
+        ASSERT_TRUE(process.registerExitHandler(raisingHandler, &process));
+      }
+      writeTexts(io, {"line"});
+      process.exitProgram(0);
+    } catch (const FakeExit& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status, 1) << what;
+    EXPECT_EQ(handlerRuns, 1) << what;
+    EXPECT_EQ(host.err, "\r\nrun-time error F6700\r\n- heap space limit exceeded\r\n") << what;
+    EXPECT_EQ(host.out, "line\r\n") << what;
+    EXPECT_EQ(host.liveAllocations(), 0u) << what;
   }
 }
 

@@ -70,12 +70,17 @@ TEST(DescriptionBuffer, GrowsAndKeepsEveryItem) {
     std::vector<int32_t> lengths;
     // So the case reaches what it says; 0 when it must not grow at all.
     int32_t minimumGrowths;
+    size_t grownTo;  // the size the buffer must grow to, where it is known
   } cases[] = {
-      {"captured texts crossing the first size once", repeated({700}, 30), 1},
-      {"captured texts crossing it several times", repeated({1000, 999, 1}, 150), 4},
-      {"items alone, each without a text, take no room", repeated({0}, 2000), 0},
-      {"items and short texts, every length to 97", repeated(everyLength, 1500), 3},
-      {"one text longer than a step", {10, 45000, 10}, 1},
+      {"captured texts crossing the first size once", repeated({700}, 30), 1, 0},
+      {"captured texts crossing it several times", repeated({1000, 999, 1}, 150), 4, 0},
+      {"items alone, each without a text, take no room", repeated({0}, 2000), 0, 0},
+      {"items and short texts, every length to 97", repeated(everyLength, 1500), 3, 0},
+      // 40000 bytes cannot take it; 60000 could, but would leave less than
+      // the reserve of 1000 free.
+      {"one text longer than two steps", {10, 59500}, 1, 80000},
+      {"one text longer than a step", {10, 45000, 10}, 1, 60000},
+      {"a text that fits, but not with the reserve", {10, 19500}, 1, 40000},
   };
   for (const Case& c : cases) {
     LayerSession s;
@@ -88,6 +93,9 @@ TEST(DescriptionBuffer, GrowsAndKeepsEveryItem) {
       EXPECT_GE(s.host.allocations - before, c.minimumGrowths) << c.what;
     else
       EXPECT_EQ(s.host.allocations - before, 0) << c.what;
+    if (c.grownTo > 0) {
+      EXPECT_EQ(s.host.largestAllocation, c.grownTo) << c.what;
+    }
     EXPECT_EQ(s.io->endWrite(), 0) << c.what;
     expectTextsInRecords(s.host.out, joined, c.what);
     EXPECT_EQ(s.host.err, "") << c.what;

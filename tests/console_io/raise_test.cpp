@@ -92,21 +92,54 @@ TEST(RaiseRuntimeError, ReportOrStatusByHandlingFlags) {
   EXPECT_EQ(raiseInRead(invalidInteger, none).err, invalidIntegerReport);
 }
 
-// The pause is no statement and has no RecoveryPoint: an error it raises
-// is reported and ends the run, even while the flags of the last statement
-// would have handled it.
-TEST_F(LayerFixture, HandledErrorOutsideARecoveryPointIsReported) {
-  host.feed("Ali\n");
-  start();
-  std::string name(10, ' ');
-  int32_t status = run([&](ConsoleLayer& io) {
-    io.beginRead(defaultInputUnit, nullptr, nullptr, readErrorsHandled | readEndHandled);
-    io.readText(textOf(name));
-    io.endRead();
-    raiseRuntimeError(io, endOfFileEncountered, StatementKind::read);
-  });
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(host.err, "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n");
+// Where a handled error is raised decides what follows: only inside a step
+// of the statement (an item call, or its end) does a RecoveryPoint wait for
+// the status.  Raised outside one, while the statement's flags would handle
+// it (between its begin and its first item, between two items), or after
+// the statement has ended (as the pause raises), it is reported and ends
+// the run.
+TEST(RaiseRuntimeError, WhereTheRaiseHappensDecidesWhatFollows) {
+  const std::string endOfFileReport =
+      "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n";
+  enum class Where { insideAnItem, beforeTheFirstItem, betweenItems, afterTheStatement };
+  struct Case {
+    const char* what;
+    Where where;
+    int32_t exitStatus;  // -1: the run goes on
+    std::string report;
+  } cases[] = {
+      {"inside an item call", Where::insideAnItem, -1, ""},
+      // No unit is known before the first item, so the report names none.
+      {"after begin, before the first item", Where::beforeTheFirstItem, 1,
+       "\r\nrun-time error F6501\r\n- end of file encountered\r\n"},
+      {"between two items", Where::betweenItems, 1, endOfFileReport},
+      {"after the statement ended", Where::afterTheStatement, 1, endOfFileReport},
+  };
+  for (const Case& c : cases) {
+    LayerSession s;
+    s.host.feed(c.where == Where::insideAnItem ? "Ali" : "Ali Veli\n");
+    std::string first(10, ' '), second(10, ' ');
+    int32_t itemStatus = 0;
+    int32_t exitStatus = s.run([&](ConsoleLayer& io) {
+      io.beginRead(defaultInputUnit, nullptr, nullptr, readErrorsHandled | readEndHandled);
+      if (c.where == Where::beforeTheFirstItem)
+        raiseRuntimeError(io, endOfFileEncountered, StatementKind::setup);
+      io.readText(textOf(first));
+      if (c.where == Where::betweenItems)
+        raiseRuntimeError(io, endOfFileEncountered, StatementKind::read);
+      // Inside an item: the input has ended, so this item meets end of file.
+      itemStatus = io.readText(textOf(second));
+      io.endRead();
+      if (c.where == Where::afterTheStatement)
+        raiseRuntimeError(io, endOfFileEncountered, StatementKind::read);
+    });
+    EXPECT_EQ(exitStatus, c.exitStatus) << c.what;
+    EXPECT_EQ(s.host.err, c.report) << c.what;
+    if (c.where == Where::insideAnItem) {
+      EXPECT_EQ(itemStatus, statusEndOfFile) << c.what;
+      EXPECT_EQ(first, "Ali       ") << c.what;
+    }
+  }
 }
 
 TEST_F(LayerFixture, RaiseForgetsEndOfFileAndDropsTheSharedLine) {

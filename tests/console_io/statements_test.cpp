@@ -107,6 +107,14 @@ TEST_F(LayerFixture, HandledErrorsReturnTheirStatus) {
               // Handled begin errors come back from the begin and from the end.
               EXPECT_EQ(io.beginWrite(40000, nullptr, writeErrorsHandled), 6314);
               EXPECT_EQ(io.endWrite(), 6314);
+              // The ends of the range pass the begin; connected to nothing,
+              // they fail when the statement runs.
+              for (int32_t unit : {32767, -32767}) {
+                EXPECT_EQ(io.beginWrite(unit, nullptr, writeErrorsHandled), 0) << unit;
+                EXPECT_EQ(io.endWrite(), 6314) << unit;
+              }
+              EXPECT_EQ(io.beginWrite(-32768, nullptr, writeErrorsHandled), 6314);
+              EXPECT_EQ(io.endWrite(), 6314);
             }),
             -1);
   EXPECT_EQ(host.err, "") << "handled errors are not reported";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialog/run_in_process.h"
+#include "dialog/transcript.h"
 
 namespace {
 
@@ -68,6 +69,17 @@ TEST(PipeInput, CtrlZIsDecidedByTheBytesAlone) {
       {"Ctrl-Z inside a line is data", "Al\x1ai\r\nVeli\n1980\n\n", 0, "Al\x1ai Veli"},
       {"Ctrl-Z before a blank is data", "Ali\x1a \nVeli\n1980\n\n", 0, "Ali\x1a Veli"},
       {"Ctrl-Z as the very last byte is data", "Ali\nVeli\n1980\n\x1a", 0, "Ali Veli"},
+      // The CR is the block's last byte, its LF the next block's first.
+      {"Ctrl-Z and CR ending a full block", std::string(130, 'a') + "\x1a\r\nVeli\n1980\n\n", 1,
+       nullptr},
+      // A CR that no LF follows ends no line here, so Ctrl-Z before it is
+      // not before a line end.
+      {"Ctrl-Z before a CR that no LF follows is data", "Ali\x1a\rx\nVeli\n1980\n\n", 0,
+       "Ali\x1a Veli"},
+      // The first line fills a block that ends in Ctrl-Z, CR; the empty
+      // line after it must not be judged by that block's tail.
+      {"a short line after a long one ends input only by its own bytes",
+       std::string(130, 'a') + "\x1a\rx\n\nVeli\n1980\n\n", 0, "aaaaaaaaaa Veli"},
   };
   for (const Case& c : cases) {
     std::vector<std::vector<std::string>> timings = writerTimings(c.bytes);
@@ -92,18 +104,49 @@ TEST(PipeInput, CtrlZIsDecidedByTheBytesAlone) {
 
 // A file is read in whole blocks: the same first line that ends input at a
 // pipe is data when later lines share its block, and Ctrl-Z there ends
-// input only as the block's third-last byte.
+// input only as the block's third-last byte, whatever lines it ends.
 TEST(FileInput, CtrlZKeepsTheBlockRule) {
-  FakeHost host;
-  host.feed("Ali\x1a\r\nVeli\n1980\n\n");
-  RunOutcome outcome = runWith(host);
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_NE(outcome.out.find("Merhaba Ali\x1a Veli"), std::string::npos) << outcome.out;
+  const std::string rest = "Veli\n1980\n\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int32_t status;
+    const char* greetedName;
+  } cases[] = {
+      {"Ctrl-Z before CR LF, later lines in the block", "Ali\x1a\r\n" + rest, 0, "Ali\x1a Veli"},
+      {"a file that is Ctrl-Z, CR, LF alone", "\x1a\r\n", 1, nullptr},
+      {"Ctrl-Z the third-last byte of a full block", std::string(129, 'a') + "\x1a\r\n" + rest, 1,
+       nullptr},
+      {"Ctrl-Z and CR ending a full block, LF in the next",
+       std::string(130, 'a') + "\x1a\r\n" + rest, 0, "aaaaaaaaaa Veli"},
+      {"CR ending a full block, LF in the next", std::string(131, 'a') + "\r\n" + rest, 0,
+       "aaaaaaaaaa Veli"},
+      // The second line must not keep anything of the first's last block.
+      {"a line longer than a block, then a short one", std::string(200, 'b') + "\nVeli\n1980\n\n",
+       0, "bbbbbbbbbb Veli"},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    host.feed(c.bytes);
+    RunOutcome outcome = runWith(host);
+    EXPECT_EQ(outcome.status, c.status) << c.what;
+    if (c.greetedName == nullptr) {
+      // Input ends at the first question, whose line exit ends.
+      EXPECT_EQ(outcome.err, endOfFile) << c.what;
+      EXPECT_EQ(outcome.out, transcript::upToFirstPrompt() + transcript::crlf) << c.what;
+    } else {
+      EXPECT_EQ(outcome.err, "") << c.what;
+      EXPECT_NE(outcome.out.find(std::string("Merhaba ") + c.greetedName), std::string::npos)
+          << c.what << ": " << outcome.out;
+    }
+  }
 }
 
 // The same typed keys with Enter as CR, read as a terminal in line mode,
 // one key per read and typed ahead in one read, give the bytes of a
-// terminal whose Enter is LF.
+// terminal whose Enter is LF; so do lines ending in CR LF (pasted, or from
+// a front end that forwards both), whether the LF comes in the CR's read
+// or in the next one.
 TEST(CarriageReturnTerminal, EnterIsCarriageReturn) {
   const std::vector<std::string> lines = {"Ali", "Veli", "1985", "echo hi"};
   FakeHost reference;
@@ -114,16 +157,24 @@ TEST(CarriageReturnTerminal, EnterIsCarriageReturn) {
   ASSERT_EQ(expected.status, 0);
   ASSERT_EQ(expected.commands, std::vector<std::string>{"echo hi"});
 
-  std::string typed;
-  for (const std::string& line : lines)
+  std::string typed, pasted;
+  for (const std::string& line : lines) {
     typed += line + "\r";
-  std::vector<std::vector<std::string>> reads(3);
+    pasted += line + "\r\n";
+  }
+  std::vector<std::vector<std::string>> reads(6);
   for (const std::string& line : lines)
     reads[0].push_back(line + "\r");
   for (char key : typed)
     reads[1].push_back(std::string(1, key));
   reads[2] = {typed};
-  const char* names[] = {"line mode", "key by key", "typed ahead"};
+  reads[3] = {pasted};
+  for (char key : pasted)
+    reads[4].push_back(std::string(1, key));
+  // Each LF in the read after its CR, in front of the next line.
+  reads[5] = {"Ali\r", "\nVeli\r", "\n1985\r", "\necho hi\r", "\n"};
+  const char* names[] = {"line mode",         "key by key",       "typed ahead",
+                         "pasted with CR LF", "CR LF key by key", "LF in the next read"};
   for (size_t i = 0; i < reads.size(); ++i) {
     FakeHost host;
     host.useTerminal();
@@ -152,6 +203,15 @@ TEST(CarriageReturnTerminal, LineRulesStay) {
     std::string report;
   } cases[] = {
       {"131 characters", true, std::string(131, 'a') + "\rVeli\r1985\r\r", 0, ""},
+      // The CR is the block's last byte, its LF the first of the next read.
+      {"131 characters, CR LF", true, std::string(131, 'a') + "\r\nVeli\r\n1985\r\n\r\n", 0, ""},
+      {"Ctrl-Z before CR LF", true, "Ali\x1a\r\nVeli\r\n1985\r\n\r\n", 1, endOfFile},
+      // Only the LF right after a CR goes with it: Ctrl-J on its own is an
+      // empty line, which the name's read skips, so the run still goes on.
+      {"Ctrl-J after CR LF", true, "Ali\r\n\nVeli\r1985\r\r", 0, ""},
+      // Once a line has ended at LF, a LF after it is an empty line again:
+      // here the pause's reply, so the line after it runs no command.
+      {"Ctrl-J after a line that LF ended", true, "Ali\rVeli\r1985\n\necho hi\r", 0, ""},
       {"132 characters", true, std::string(132, 'a') + "\rVeli\r1985\r\r", 1, overflow},
       {"Ctrl-Z before Enter", true, "Ali\x1a\rVeli\r1985\r\r", 1, endOfFile},
       {"Ctrl-Z alone", true, "\x1a\rVeli\r1985\r\r", 1, endOfFile},
@@ -169,6 +229,7 @@ TEST(CarriageReturnTerminal, LineRulesStay) {
     RunOutcome outcome = runWith(host);
     EXPECT_EQ(outcome.status, c.status) << c.what;
     EXPECT_EQ(outcome.err, c.report) << c.what;
+    EXPECT_TRUE(outcome.commands.empty()) << c.what << ": every reply is empty";
   }
 }
 

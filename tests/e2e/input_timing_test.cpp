@@ -52,25 +52,37 @@ TEST(NonBlockingDescriptorsTest, NothingIsLostAndNothingFails) {
   }
 }
 
-// A terminal that hands over CR for Enter, out of line mode: keys typed
-// one by one or all ahead, each answer and the reply end at their CR.
+// A terminal that hands over CR for Enter: out of line mode, keys typed
+// one by one or all ahead, each answer and the reply end at their CR, and
+// pasted lines that end in CR LF end there once, not twice; in line mode
+// the terminal hands each line over at its LF (Ctrl-J), CR LF again one
+// line end.
 TEST(CarriageReturnTerminalTest, EnterEndsEachAnswer) {
   const std::string typed = "Ali\rVeli\r1985\recho hi\r";
-  const RunOptions runs[] = {
-      RunOptions().from(InputKind::terminal).thenKeyByKey(typed, std::chrono::milliseconds(15)),
-      RunOptions().from(InputKind::terminal, typed),
+  const std::string pasted = "Ali\r\nVeli\r\n1985\r\necho hi\r\n";
+  struct Case {
+    const char* what;
+    RunOptions options;
+  } cases[] = {
+      {"key by key", RunOptions()
+                         .from(InputKind::terminal)
+                         .thenKeyByKey(typed, std::chrono::milliseconds(15))
+                         .keyByKeyTerminal()},
+      {"typed ahead", RunOptions().from(InputKind::terminal, typed).keyByKeyTerminal()},
+      {"pasted with CR LF", RunOptions().from(InputKind::terminal, pasted).keyByKeyTerminal()},
+      {"CR LF key by key", RunOptions()
+                               .from(InputKind::terminal)
+                               .thenKeyByKey(pasted, std::chrono::milliseconds(15))
+                               .keyByKeyTerminal()},
+      {"line mode, lines ended by CR LF", RunOptions().from(InputKind::terminal, pasted)},
   };
-  for (RunOptions options : runs) {
-    options.keyByKeyTerminal()
-        .enterSendsCR()
-        .to(OutputKind::terminal)
-        .withEnvironment("COMSPEC", std::nullopt);
-    const char* what = options.laterInput.empty() ? "typed ahead" : "key by key";
-    RunResult result = runProgram(options);
-    ASSERT_FALSE(result.timedOut) << what;
-    EXPECT_EQ(result.standardOutput, interactiveUpToReply() + "hi\n" + crlf) << what;
-    EXPECT_EQ(result.standardError, "") << what;
-    EXPECT_EQ(result.exitStatus, 0) << what;
+  for (Case& c : cases) {
+    c.options.enterSendsCR().to(OutputKind::terminal).withEnvironment("COMSPEC", std::nullopt);
+    RunResult result = runProgram(c.options);
+    ASSERT_FALSE(result.timedOut) << c.what;
+    EXPECT_EQ(result.standardOutput, interactiveUpToReply() + "hi\n" + crlf) << c.what;
+    EXPECT_EQ(result.standardError, "") << c.what;
+    EXPECT_EQ(result.exitStatus, 0) << c.what;
   }
 }
 

@@ -56,10 +56,16 @@ int32_t FakeHost::readBytes(int descriptor, char* buffer, int32_t count) {
 }
 
 WriteOutcome FakeHost::writeBytes(int descriptor, const char* bytes, int32_t count) {
+  ++writes;
   auto failure = writeFailures_.find(descriptor);
   if (failure != writeFailures_.end())
     return {0, failure->second};
   int32_t n = count < maxBytesPerWrite ? count : maxBytesPerWrite;
+  // A caller that loops on writes that move nothing (or that it does not
+  // count) would spin for ever; after a million writes it is told the
+  // device is gone, so its test fails instead of hanging.
+  if (writes > 1000000)
+    return {0, HostError::other};
   std::string piece(bytes, static_cast<size_t>(n));
   if (descriptor == standardOutput)
     out += piece;
@@ -71,6 +77,8 @@ WriteOutcome FakeHost::writeBytes(int descriptor, const char* bytes, int32_t cou
 
 void* FakeHost::allocate(size_t size) {
   ++allocations;
+  if (size > largestAllocation)
+    largestAllocation = size;
   if (failingAllocations_.count(allocations) != 0)
     return nullptr;
   void* block = std::malloc(size > 0 ? size : 1);

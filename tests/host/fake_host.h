@@ -56,7 +56,7 @@ class FakeHost : public Host {
   bool characterDevice[standardDescriptorCount] = {};
   bool pipeDevice[standardDescriptorCount] = {};
   bool enterSendsCR = false;           // the terminal hands over a lone CR for Enter
-  int32_t maxBytesPerWrite = 1 << 30;  // smaller values make writes short
+  int32_t maxBytesPerWrite = 1 << 30;  // smaller values make writes short; 0 moves nothing
   bool argumentsUnavailable = false;
   bool environmentUnavailable = false;
   uint32_t version = 0;
@@ -68,7 +68,9 @@ class FakeHost : public Host {
   std::string err;       // standard error
   std::string combined;  // both, in the order written
   int32_t reads = 0;
+  int32_t writes = 0;
   int32_t allocations = 0;
+  size_t largestAllocation = 0;  // in bytes, of all the run asked for
   std::vector<std::string> testedPaths;
   std::vector<StartedProgram> started;
   bool prepared = false;

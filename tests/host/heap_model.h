@@ -1,6 +1,7 @@
 // A model check of the stacked heap, shared by its test and its fuzz
 // target.  A script of bytes drives allocations (sizes 0, 1, odd, large,
-// and sizes around the room left at the region's end) and releases (the
+// sizes around the room left at the region's end, and sizes at the top of
+// the address space) and releases (the
 // newest block, the oldest, any one), with a byte pattern written into
 // both ends of every block.  Checked after each step: every block is
 // aligned; a stacked block and its header lie inside the region; no block
@@ -75,9 +76,14 @@ class HeapModel {
         case 2:
           fault = allocate(((next() << 8 | next()) % 2048) | 1, false);
           break;
-        case 3:
-          fault = allocate((next() << 8 | next()) * 2 % (StackedHeap::regionSize + 4096), false);
+        case 3: {
+          uint32_t large = next() << 8 | next();
+          // The largest of these, 0xffff, asks for sizes at the very top of
+          // the address space instead.
+          fault = large == 0xffff ? allocateNearTheTop(next() % 48)
+                                  : allocate(large * 2 % (StackedHeap::regionSize + 4096), false);
           break;
+        }
         case 4: {
           // Sizes around what the room left can hold once a header is in it.
           long room = static_cast<long>(roomLeft()) - static_cast<long>(headerSize);
@@ -120,7 +126,8 @@ class HeapModel {
       return "a block is not aligned" + what;
     auto regionFirst = reinterpret_cast<uintptr_t>(heap_.regionBegin());
     auto regionLast = reinterpret_cast<uintptr_t>(regionEnd());
-    if (block.stacked && (address < regionFirst + headerSize || address + size > regionLast))
+    if (block.stacked &&
+        (address < regionFirst + headerSize || address > regionLast || size > regionLast - address))
       return "a stacked block or its header runs past the region" + what;
     if (mustStackWhenItFits && roundUp(size) + headerSize <= room && !block.stacked)
       return "a block that fits the room left was not stacked" + what;
@@ -130,6 +137,23 @@ class HeapModel {
     }
     forEachPatterned(block, [&](size_t i) { at[i] = patternByte(block.id, i); });
     live_.push_back(block);
+    return "";
+  }
+
+  // A size within `below` bytes of SIZE_MAX: rounding it up to the
+  // header's size must not wrap it round to a small block in the region.
+  // No allocator has that much, so nothing comes back, or at least nothing
+  // stacked.  (Under AddressSanitizer every block comes from malloc, which
+  // stops the process at such a size instead of failing, so the step is
+  // left out there.)
+  std::string allocateNearTheTop(uint32_t below) {
+    if (StackedHeap::regionSize == 0)
+      return "";
+    size_t size = SIZE_MAX - below;
+    void* at = heap_.allocate(size);
+    if (at != nullptr && heap_.inRegion(at))
+      return "a block of " + std::to_string(size) + " bytes was stacked in the region";
+    heap_.release(at);
     return "";
   }
 

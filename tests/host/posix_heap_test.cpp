@@ -76,7 +76,8 @@ TEST(PosixHeap, BlocksLargerThanTheRegionStillArrive) {
 // The model check on scripts that reach the edges on purpose, then on many
 // random ones.  A script is a run of steps: 0 n allocates n % 65 bytes, 4 d
 // allocates what the room left holds, plus d % 34 - 17 bytes; 5 releases
-// the newest block, 6 i block i, 7 the oldest.
+// the newest block, 6 i block i, 7 the oldest; 3 255 255 d asks for
+// SIZE_MAX - d % 48 bytes.
 TEST(PosixHeap, ModelOfAllocationsAndReleases) {
   struct Script {
     const char* what;
@@ -89,6 +90,9 @@ TEST(PosixHeap, ModelOfAllocationsAndReleases) {
       {"a header's size more than the region holds", {4, 33}},
       {"the last room filled after small blocks", {0, 3, 0, 17, 4, 17, 4, 17, 6, 0, 5, 5}},
       {"a block less than the region holds", {4, 1, 0, 0, 0, 1}},
+      {"SIZE_MAX, then a small block", {3, 255, 255, 0, 0, 9}},
+      {"SIZE_MAX less a header's size", {3, 255, 255, 16, 0, 9}},
+      {"the largest sizes below SIZE_MAX", {3, 255, 255, 1, 3, 255, 255, 15, 3, 255, 255, 47}},
   };
   for (const Script& script : scripts)
     EXPECT_EQ(HeapModel::run(script.steps.data(), script.steps.size()), "") << script.what;

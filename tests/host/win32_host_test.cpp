@@ -1,7 +1,7 @@
 // Tests of the Win32 host's own logic, run under the Windows build only:
-// the Windows error codes in our terms, splitting a command line, the
-// existence test and its reasons, starting a program and waiting for its
-// status, and the environment block.
+// the Windows error codes in our terms, splitting a command line and the
+// environment block.  What it promises as a host (reads, writes, device
+// tests, the existence test, starting a program) is the host contract's.
 #ifdef _WIN32
 
 #include "host/host_win32.h"
@@ -67,33 +67,6 @@ TEST(Win32Host, SplitsCommandLines) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(split(c.line), c.arguments) << c.line;
-}
-
-TEST(Win32Host, ExistenceTestGivesTheReason) {
-  Win32Host host;
-  char windows[MAX_PATH] = {};
-  ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 0u);
-  std::string directory = windows;
-  EXPECT_EQ(host.testPath(directory.c_str()), HostError::none) << "a directory exists";
-  EXPECT_EQ(host.testPath((directory + "\\no-such-file.exe").c_str()), HostError::notFound);
-  EXPECT_EQ(host.testPath((directory + "\\no-such-dir\\x.exe").c_str()), HostError::notFound);
-}
-
-TEST(Win32Host, StartsAProgramAndWaitsForItsStatus) {
-  Win32Host host;
-  char system[MAX_PATH] = {};
-  ASSERT_GT(GetSystemDirectoryA(system, MAX_PATH), 0u);
-  std::string interpreter = std::string(system) + "\\cmd.exe";
-  const char* arguments[] = {"cmd.exe", "/c", "exit 7", nullptr};
-
-  ProgramOutcome ran = host.startAndWait({interpreter.c_str(), arguments, "cmd.exe /c exit 7"});
-  EXPECT_TRUE(ran.started);
-  EXPECT_EQ(ran.exitStatus, 7);
-
-  std::string missing = std::string(system) + "\\no-such-program.exe";
-  ProgramOutcome failed = host.startAndWait({missing.c_str(), arguments, "x /c exit 7"});
-  EXPECT_FALSE(failed.started);
-  EXPECT_EQ(failed.error, HostError::notFound);
 }
 
 TEST(Win32Host, EnvironmentIsTheProcessBlock) {

@@ -48,8 +48,12 @@ TEST(Termination, ExitHandlersRunLastFirstAndTheListGrows) {
   Process process(host);
   process.startUp();
   ran = 0;
+  // Room for 32 at first, then 4 more each time the list is full: 37
+  // entries take two growths.
+  int32_t before = host.allocations;
   for (intptr_t i = 0; i < 37; ++i)
     ASSERT_TRUE(process.registerExitHandler(recordHandler, reinterpret_cast<void*>(i)));
+  EXPECT_EQ(host.allocations - before, 2);
   int32_t status = 0;
   try {
     process.exitProgram(3);

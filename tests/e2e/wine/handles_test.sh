@@ -67,4 +67,13 @@ check "a block too short for its count: the dialog on standard output" \
 check "a block too short for its count: the file of slot 1 untouched" "" "$scratch/slot1"
 check_status "a block too short for its count" 0 "$status"
 
+# The same block with slot 1 marked not open: its handle is not taken over.
+printf '%s' "$answers" | "$wine" "$start_with_handles" closed-slot "$(winpath "$scratch/slot1")" \
+  "$(winpath "$greeting")" > "$scratch/out" 2> "$scratch/err"
+status=${PIPESTATUS[1]}
+check "a slot marked not open: the dialog on standard output" \
+  "$redirected_up_to_reply$crlf" "$scratch/out"
+check "a slot marked not open: its file untouched" "" "$scratch/slot1"
+check_status "a slot marked not open" 0 "$status"
+
 finish

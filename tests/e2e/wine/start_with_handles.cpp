@@ -12,6 +12,8 @@
 //       run-time's own start-up, which runs before the program's, takes
 //       over every whole slot that fits and makes those the standard
 //       handles; a block one byte short would still hand over slot 1.)
+//   start_with_handles closed-slot FILE PROGRAM
+//       the whole block, with slot 1's flags saying it is not open.
 //
 // Standard input and standard error are this program's own.  Waits for
 // PROGRAM and ends with its status (or 99 when something here failed).
@@ -34,13 +36,15 @@ HANDLE openInheritable(const char* path, DWORD access, DWORD disposition) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: start_with_handles read-only|block|short-block FILE PROGRAM\n");
+    std::fprintf(
+        stderr, "usage: start_with_handles read-only|block|short-block|closed-slot FILE PROGRAM\n");
     return setupFailed;
   }
   const char* mode = argv[1];
   bool readOnly = std::strcmp(mode, "read-only") == 0;
   bool shortBlock = std::strcmp(mode, "short-block") == 0;
-  if (!readOnly && !shortBlock && std::strcmp(mode, "block") != 0) {
+  bool closedSlot = std::strcmp(mode, "closed-slot") == 0;
+  if (!readOnly && !shortBlock && !closedSlot && std::strcmp(mode, "block") != 0) {
     std::fprintf(stderr, "unknown mode %s\n", mode);
     return setupFailed;
   }
@@ -67,6 +71,8 @@ int main(int argc, char** argv) {
     HANDLE slots[3] = {standard[0], file, standard[2]};
     for (int slot = 0; slot < 3; ++slot) {
       block[sizeof count + slot] = 0x81;  // open, text mode, a file
+      if (closedSlot && slot == 1)
+        block[sizeof count + slot] = 0x00;  // the same handle, marked not open
       std::memcpy(block + sizeof count + 3 + slot * sizeof(HANDLE), &slots[slot], sizeof(HANDLE));
     }
     size_t cutOff = sizeof count + 3 + sizeof(HANDLE) + sizeof(HANDLE) / 2;

@@ -1,0 +1,136 @@
+// The host contract's rig for the fake host: each situation scripted the
+// way the in-process tests script it (a pipe or file fed, lines typed at a
+// terminal as its line discipline would hand them over, writes that go out
+// short or fail with the error a real device gives).
+#include <memory>
+#include <string>
+
+#include "host/fake_host.h"
+#include "host/host_contract.h"
+
+namespace {
+
+// What a terminal with these settings hands over for the typed bytes.
+std::string throughLineDiscipline(const std::string& typed, const TerminalSettings& settings) {
+  std::string bytes;
+  for (char c : typed) {
+    if (c == '\r' && settings.ignoreCr)
+      continue;
+    bytes += c == '\r' && settings.crToLf ? '\n' : c;
+  }
+  return bytes;
+}
+
+class FakeRig : public HostRig {
+ public:
+  const char* lacks(const Situation& situation, Check check) override {
+    if (check == Check::signalledProgram)
+      return "the fake starts no program; what it reports is scripted";
+    if (situation.endpoint == Endpoint::nullCharacterDevice)
+      return "the fake's null device is the POSIX one";
+    if (situation.interrupted)
+      return "no signal interrupts the fake, whose calls never wait";
+    return nullptr;
+  }
+
+  int prepare(const Situation& situation, bool forWriting) override {
+    host_ = std::make_unique<FakeHost>();
+    host_->setPathExists(directory);
+    host_->setProgramOutcome(missing, {false, 0, HostError::notFound});
+    return forWriting ? prepareWriting(situation) : prepareReading(situation);
+  }
+
+  Host& host() override { return *host_; }
+  void finish() override {}
+  std::string received() override { return host_->out; }
+
+  std::string pathAt(Place place) override {
+    return place == Place::existingDirectory ? directory : std::string(directory) + "/missing";
+  }
+
+  ProgramToStart programEndingWith(int32_t status) override {
+    program_ = "/bin/exit" + std::to_string(status);
+    host_->setProgramOutcome(program_, {true, status, HostError::none});
+    return {program_.c_str(), arguments, program_.c_str()};
+  }
+
+  ProgramToStart missingProgram() override { return {missing, arguments, missing}; }
+
+ private:
+  static constexpr const char* directory = "/work";
+  static constexpr const char* missing = "/work/no-such-program";
+  static constexpr const char* arguments[] = {"program", nullptr};
+
+  int prepareReading(const Situation& situation) {
+    FakeHost& host = *host_;
+    switch (situation.endpoint) {
+      case Endpoint::pipe:
+      case Endpoint::nonBlockingPipe:
+      case Endpoint::socket:
+        host.pipeDevice[standardInput] = true;
+        host.feed(situation.input);
+        break;
+      case Endpoint::regularFile:
+        host.feed(situation.input);
+        break;
+      case Endpoint::terminal:
+        prepareTerminal(situation);
+        break;
+      case Endpoint::writeOnly:
+      case Endpoint::closed:
+        host.failRead();
+        break;
+      default:
+        break;
+    }
+    return standardInput;
+  }
+
+  // In line mode every line is one read; out of it what was typed so far.
+  void prepareTerminal(const Situation& situation) {
+    FakeHost& host = *host_;
+    host.characterDevice[standardInput] = true;
+    host.enterSendsCR = !situation.terminal.crToLf && !situation.terminal.ignoreCr;
+    std::string bytes = throughLineDiscipline(situation.input, situation.terminal);
+    if (!situation.terminal.lineMode) {
+      host.typeLine(bytes);
+      return;
+    }
+    for (size_t from = 0; from < bytes.size();) {
+      size_t end = bytes.find('\n', from);
+      end = end == std::string::npos ? bytes.size() : end + 1;
+      host.typeLine(bytes.substr(from, end - from));
+      from = end;
+    }
+  }
+
+  int prepareWriting(const Situation& situation) {
+    FakeHost& host = *host_;
+    switch (situation.endpoint) {
+      case Endpoint::fullPipe:
+      case Endpoint::fullNonBlockingPipe:
+        host.maxBytesPerWrite = 4096;  // a draining pipe takes a piece at a time
+        break;
+      case Endpoint::fullDevice:
+        host.failWrites(standardOutput, HostError::noSpace);
+        break;
+      case Endpoint::readOnly:
+        host.failWrites(standardOutput, HostError::accessDenied);
+        break;
+      case Endpoint::pipeWithoutReader:
+      case Endpoint::closed:
+        host.failWrites(standardOutput, HostError::other);
+        break;
+      default:
+        break;
+    }
+    return standardOutput;
+  }
+
+  std::unique_ptr<FakeHost> host_;
+  std::string program_;
+};
+
+}  // namespace
+
+std::unique_ptr<HostRig> makeFakeRig() { return std::make_unique<FakeRig>(); }

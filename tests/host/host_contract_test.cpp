@@ -1,0 +1,385 @@
+// The host contract: every row a promise of the Host interface, run against
+// the fake host and against the host of the platform the tests are built
+// for (see host_contract.h).
+#include "host/host_contract.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Action {
+  readToEnd,   // reads until a read gives 0 or -1
+  readOnce,    // one read
+  write,       // writes everything, each call after a short one
+  writeEmpty,  // one write of no bytes
+  kinds,       // the device, pipe and Enter-sends-CR tests
+  testPath,
+  start,
+  startSignalled,
+  startMissing,
+};
+
+struct Kinds {
+  bool characterDevice;
+  bool pipe;
+  bool enterSendsCarriageReturn;
+};
+
+struct Row {
+  const char* promise;
+  Situation situation;
+  Action action;
+  // readToEnd, readOnce: what the reads hand over; write: what is written.
+  std::string bytes;
+  // readToEnd: the last read's result (0 at the end, -1 when it failed).
+  int32_t lastRead = 0;
+  // write: HostError::none when every byte arrives, or the error of the
+  // first write, which moves nothing.
+  HostError writeError = HostError::none;
+  Kinds kinds{};
+  Place place = Place::existingDirectory;
+  HostError pathError = HostError::none;
+};
+
+Situation from(Endpoint endpoint, std::string input = "") {
+  Situation s;
+  s.endpoint = endpoint;
+  s.input = std::move(input);
+  return s;
+}
+
+Situation late(Situation s) {
+  s.late = true;
+  return s;
+}
+
+Situation interrupted(Situation s) {
+  s.late = true;
+  s.interrupted = true;
+  return s;
+}
+
+Situation terminal(std::string input, bool lineMode, bool crToLf, bool ignoreCr) {
+  Situation s = from(Endpoint::terminal, std::move(input));
+  s.terminal = {lineMode, crToLf, ignoreCr};
+  return s;
+}
+
+// Bytes of every value, a CR LF and a Ctrl-Z among them: nothing on the
+// way may translate them.
+std::string everyByte() {
+  std::string bytes;
+  for (int i = 0; i < 256; ++i)
+    bytes += static_cast<char>(i);
+  return bytes + "\r\n\x1a";
+}
+
+// More than a pipe holds, so a full pipe takes it in several writes.
+std::string moreThanAPipeHolds() {
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i)
+    bytes += static_cast<char>('a' + i % 26);
+  return bytes;
+}
+
+std::vector<Row> contract() {
+  const std::string line = "Ali\r\nVeli\n";
+  const Kinds noDevice{false, false, false}, aPipe{false, true, false};
+  std::vector<Row> rows = {
+      // Reading.
+      {"a pipe hands over what was written, then the end", from(Endpoint::pipe, line),
+       Action::readToEnd, line},
+      {"a late writer is waited for", late(from(Endpoint::pipe, line)), Action::readToEnd, line},
+      {"a late writer on a non-blocking pipe is waited for, without spinning",
+       late(from(Endpoint::nonBlockingPipe, line)), Action::readToEnd, line},
+      {"a read interrupted by a signal is retried", interrupted(from(Endpoint::pipe, line)),
+       Action::readToEnd, line},
+      {"a wait for a non-blocking pipe interrupted by a signal is retried",
+       interrupted(from(Endpoint::nonBlockingPipe, line)), Action::readToEnd, line},
+      {"a pipe whose writer closed without writing is the end at once", from(Endpoint::pipe),
+       Action::readToEnd, ""},
+      {"a socket reads as a pipe does", late(from(Endpoint::socket, line)), Action::readToEnd,
+       line},
+      {"a file hands over what it holds, then the end", from(Endpoint::regularFile, everyByte()),
+       Action::readToEnd, everyByte()},
+      {"the null device is the end at once", from(Endpoint::nullDevice), Action::readToEnd, ""},
+      {"a read that fails gives -1", from(Endpoint::writeOnly), Action::readToEnd, "", -1},
+      {"a closed descriptor fails the read", from(Endpoint::closed), Action::readToEnd, "", -1},
+      {"a terminal in line mode hands over one line per read",
+       terminal("Ali\nVeli\n", true, true, false), Action::readOnce, "Ali\n"},
+      {"a terminal hands over a CR it does not turn into LF as it is",
+       terminal("Ali\r", false, false, false), Action::readOnce, "Ali\r"},
+      {"a terminal that turns CR into LF hands over LF", terminal("Ali\r", false, true, false),
+       Action::readOnce, "Ali\n"},
+
+      // Writing.
+      {"bytes written to a pipe arrive unchanged", from(Endpoint::pipe), Action::write,
+       everyByte()},
+      {"a full pipe is waited for until it drains", from(Endpoint::fullPipe), Action::write,
+       moreThanAPipeHolds()},
+      {"a full non-blocking pipe is waited for until it drains",
+       from(Endpoint::fullNonBlockingPipe), Action::write, moreThanAPipeHolds()},
+      {"a write into a full pipe interrupted by a signal is retried",
+       interrupted(from(Endpoint::fullPipe)), Action::write, moreThanAPipeHolds()},
+      {"a write of no bytes writes nothing and fails nothing", from(Endpoint::pipe),
+       Action::writeEmpty, ""},
+      {"a device with no room: no space", from(Endpoint::fullDevice), Action::write, "x", 0,
+       HostError::noSpace},
+      {"a descriptor open for reading only: access denied", from(Endpoint::readOnly), Action::write,
+       "x", 0, HostError::accessDenied},
+      {"a pipe without a reader fails the write and ends nothing",
+       from(Endpoint::pipeWithoutReader), Action::write, "x", 0, HostError::other},
+      {"a closed descriptor fails the write", from(Endpoint::closed), Action::write, "x", 0,
+       HostError::other},
+
+      // The device tests.
+      {"a pipe is a pipe", from(Endpoint::pipe), Action::kinds, "", 0, HostError::none, aPipe},
+      {"a socket is a pipe", from(Endpoint::socket), Action::kinds, "", 0, HostError::none, aPipe},
+      {"a file is neither", from(Endpoint::regularFile), Action::kinds, "", 0, HostError::none,
+       noDevice},
+      {"a terminal that turns CR into LF",
+       terminal("", true, true, false),
+       Action::kinds,
+       "",
+       0,
+       HostError::none,
+       {true, false, false}},
+      {"a terminal that turns CR into LF and drops CR",
+       terminal("", true, true, true),
+       Action::kinds,
+       "",
+       0,
+       HostError::none,
+       {true, false, false}},
+      {"a terminal that drops CR",
+       terminal("", true, false, true),
+       Action::kinds,
+       "",
+       0,
+       HostError::none,
+       {true, false, false}},
+      {"a terminal that hands CR over: Enter sends CR",
+       terminal("", true, false, false),
+       Action::kinds,
+       "",
+       0,
+       HostError::none,
+       {true, false, true}},
+      {"the same out of line mode",
+       terminal("", false, false, false),
+       Action::kinds,
+       "",
+       0,
+       HostError::none,
+       {true, false, true}},
+      {"the null device is no terminal", from(Endpoint::nullDevice), Action::kinds, "", 0,
+       HostError::none, noDevice},
+      {"NUL is a character device",
+       from(Endpoint::nullCharacterDevice),
+       Action::kinds,
+       "",
+       0,
+       HostError::none,
+       {true, false, false}},
+  };
+
+  // The existence test and its reasons.
+  struct PathRow {
+    const char* promise;
+    Place place;
+    HostError error;
+  } paths[] = {
+      {"a directory exists", Place::existingDirectory, HostError::none},
+      {"a missing file: not found", Place::missingFile, HostError::notFound},
+      {"a file in a missing directory: not found", Place::underMissingDirectory,
+       HostError::notFound},
+      {"a path through a file: not found", Place::underAFile, HostError::notFound},
+  };
+  for (const PathRow& p : paths) {
+    Row row{p.promise, {}, Action::testPath, ""};
+    row.place = p.place;
+    row.pathError = p.error;
+    rows.push_back(row);
+  }
+
+  // Starting a program.
+  rows.push_back({"a started program's exit status comes back", {}, Action::start, ""});
+  rows.push_back({"a program that a signal ends gives 128 and the signal's number",
+                  {},
+                  Action::startSignalled,
+                  ""});
+  Row missing{"a missing program is not started: not found", {}, Action::startMissing, ""};
+  missing.pathError = HostError::notFound;
+  rows.push_back(missing);
+  return rows;
+}
+
+void readRow(HostRig& rig, const Row& row) {
+  int descriptor = rig.prepare(row.situation, false);
+  double before = rig.threadProcessorMilliseconds();
+  std::string got;
+  int32_t n = 0;
+  char buffer[64];
+  do {
+    n = rig.host().readBytes(descriptor, buffer, sizeof buffer);
+    if (n > 0)
+      got.append(buffer, static_cast<size_t>(n));
+  } while (n > 0 && row.action == Action::readToEnd);
+  double after = rig.threadProcessorMilliseconds();
+  bool flagsKept = rig.flagsKept();
+  rig.finish();
+  EXPECT_TRUE(got == row.bytes) << got.size() << " bytes: " << got.substr(0, 40);
+  if (row.action == Action::readToEnd) {
+    EXPECT_EQ(n, row.lastRead);
+  }
+  EXPECT_TRUE(flagsKept) << "the descriptor's flags changed";
+  if (row.situation.late && before >= 0) {
+    EXPECT_LT(after - before, lateMilliseconds / 2.0) << "waiting for the writer cost processor";
+  }
+}
+
+void writeRow(HostRig& rig, const Row& row) {
+  int descriptor = rig.prepare(row.situation, true);
+  WriteOutcome first{};
+  int32_t written = 0;
+  const int32_t count = static_cast<int32_t>(row.bytes.size());
+  if (row.action == Action::writeEmpty) {
+    first = rig.host().writeBytes(descriptor, "x", 0);
+  } else {
+    // The caller loops over short writes: each must move something.
+    for (int32_t call = 0; written < count; ++call) {
+      WriteOutcome step =
+          rig.host().writeBytes(descriptor, row.bytes.data() + written, count - written);
+      if (call == 0)
+        first = step;
+      if (step.written <= 0 || step.error != HostError::none) {
+        first = step;
+        break;
+      }
+      written += step.written;
+    }
+  }
+  bool flagsKept = rig.flagsKept();
+  rig.finish();
+  EXPECT_TRUE(flagsKept) << "the descriptor's flags changed";
+  if (row.action == Action::writeEmpty) {
+    EXPECT_EQ(first.written, 0);
+    EXPECT_EQ(first.error, HostError::none);
+    EXPECT_EQ(rig.received(), "");
+    return;
+  }
+  if (row.writeError == HostError::none) {
+    EXPECT_EQ(written, count);
+    std::string received = rig.received();
+    EXPECT_TRUE(received == row.bytes) << received.size() << " of " << count << " bytes arrived";
+  } else {
+    EXPECT_EQ(first.written, 0);
+    EXPECT_EQ(first.error, row.writeError);
+  }
+}
+
+void kindsRow(HostRig& rig, const Row& row) {
+  int descriptor = rig.prepare(row.situation, false);
+  Host& host = rig.host();
+  Kinds got{host.isCharacterDevice(descriptor), host.isPipe(descriptor),
+            host.enterSendsCarriageReturn(descriptor)};
+  rig.finish();
+  EXPECT_EQ(got.characterDevice, row.kinds.characterDevice) << "character device";
+  EXPECT_EQ(got.pipe, row.kinds.pipe) << "pipe";
+  EXPECT_EQ(got.enterSendsCarriageReturn, row.kinds.enterSendsCarriageReturn) << "Enter sends CR";
+}
+
+void processRow(HostRig& rig, const Row& row) {
+  rig.prepare(row.situation, false);
+  if (row.action == Action::testPath) {
+    EXPECT_EQ(rig.host().testPath(rig.pathAt(row.place).c_str()), row.pathError);
+  } else if (row.action == Action::start) {
+    ProgramOutcome outcome = rig.host().startAndWait(rig.programEndingWith(7));
+    EXPECT_TRUE(outcome.started);
+    EXPECT_EQ(outcome.exitStatus, 7);
+    outcome = rig.host().startAndWait(rig.programEndingWith(0));
+    EXPECT_TRUE(outcome.started);
+    EXPECT_EQ(outcome.exitStatus, 0);
+  } else if (row.action == Action::startSignalled) {
+    ProgramOutcome outcome = rig.host().startAndWait(rig.programEndedBySignal(15));
+    EXPECT_TRUE(outcome.started);
+    EXPECT_EQ(outcome.exitStatus, 128 + 15);
+  } else {
+    ProgramOutcome outcome = rig.host().startAndWait(rig.missingProgram());
+    EXPECT_FALSE(outcome.started);
+    EXPECT_EQ(outcome.error, row.pathError);
+  }
+  rig.finish();
+}
+
+Check checkOf(Action action) {
+  switch (action) {
+    case Action::readToEnd:
+    case Action::readOnce:
+      return Check::read;
+    case Action::write:
+    case Action::writeEmpty:
+      return Check::write;
+    case Action::kinds:
+      return Check::deviceKinds;
+    case Action::startSignalled:
+      return Check::signalledProgram;
+    case Action::startMissing:
+      return Check::missingProgram;
+    default:
+      return Check::process;
+  }
+}
+
+}  // namespace
+
+void runHostContract(HostRig& rig) {
+  for (const Row& row : contract()) {
+    SCOPED_TRACE(row.promise);
+    if (const char* reason = rig.lacks(row.situation, checkOf(row.action))) {
+      std::printf("  not here: %s (%s)\n", row.promise, reason);
+      continue;
+    }
+    switch (row.action) {
+      case Action::readToEnd:
+      case Action::readOnce:
+        readRow(rig, row);
+        break;
+      case Action::write:
+      case Action::writeEmpty:
+        writeRow(rig, row);
+        break;
+      case Action::kinds:
+        kindsRow(rig, row);
+        break;
+      default:
+        processRow(rig, row);
+        break;
+    }
+  }
+}
+
+namespace {
+
+TEST(HostContract, FakeHost) {
+  std::unique_ptr<HostRig> rig = makeFakeRig();
+  runHostContract(*rig);
+}
+
+#ifdef _WIN32
+TEST(HostContract, Win32Host) {
+  std::unique_ptr<HostRig> rig = makeWin32Rig();
+  runHostContract(*rig);
+}
+#else
+TEST(HostContract, PosixHost) {
+  std::unique_ptr<HostRig> rig = makePosixRig();
+  runHostContract(*rig);
+}
+#endif
+
+}  // namespace
