@@ -29,10 +29,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Debian installs wine's loaders outside PATH; a `wine` on PATH serves as
-# well.  Its own diagnostics are silenced so that they never mix with the
-# bytes a test compares.  The build runs nothing under wine, so without it
-# the program and its tests still compile; only the tests cannot run.
+# well.  Tests start through run_under_wine, which silences wine's own
+# diagnostics and tries once more a start that wine itself failed.  The
+# build runs nothing under wine, so without it the program and its tests
+# still compile; only the tests cannot run.
 find_program(GREETING_WINE NAMES ${greeting_wine_names} PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(GREETING_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND};-E;env;WINEDEBUG=-all;${GREETING_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/run_under_wine;${GREETING_WINE})
 endif()
