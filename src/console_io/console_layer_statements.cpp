@@ -83,8 +83,13 @@ int32_t ConsoleLayer::beginStatement(Direction direction, int32_t unitCode,
   // header.
   if (direction == Direction::output)
     layout().start();
-  statement_.status =
-      inRecoveryPoint([&] { checkBegin(direction, unitCode, advance, sizeVariable); });
+  // Almost every statement names its default unit with no advance option,
+  // and then there is nothing to check.
+  int32_t defaultCode = direction == Direction::output ? defaultOutputUnit : defaultInputUnit;
+  if (unitCode != defaultCode || advance != nullptr)
+    statement_.status =
+        inRecoveryPoint([&] { checkBegin(direction, unitCode, advance, sizeVariable); });
+  statement_.takesOutput = direction == Direction::output && statement_.status == 0;
   return statement_.status;
 }
 
@@ -123,6 +128,7 @@ void ConsoleLayer::endStatement() {
   // then nothing reads this one but a raise, which must find no handling
   // flags left from it.
   statement_.active = false;
+  statement_.takesOutput = false;
   statement_.flags = HandlingFlags{};
 }
 
@@ -172,12 +178,12 @@ ListLayout ConsoleLayer::layout() {
 }
 
 bool ConsoleLayer::takesOutputItem(size_t room) {
-  if (!statement_.active || statement_.direction != Direction::output || statement_.status != 0 ||
-      statement_.outOfMemory)
+  if (!statement_.takesOutput)
     return false;
   if (makeRoom(room))
     return true;
   statement_.outOfMemory = true;
+  statement_.takesOutput = false;
   return false;
 }
 

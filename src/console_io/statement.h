@@ -52,6 +52,9 @@ struct IoStatement {
   int32_t itemsRead = 0;     // input: items already handed to the scanner
   bool started = false;      // input: its first item has been processed
   bool outOfMemory = false;  // room for an item could not be had
+  // Output only: begun without error and every item so far had room, so
+  // the next item is laid out.
+  bool takesOutput = false;
   int32_t status = 0;
   ListOutputState output;
   ListInputState input;

@@ -1,9 +1,11 @@
 // The description buffer of output statements as it grows: items and
 // captured texts that cross its first size and its reserve, once and many
-// times, alone and under a statement set aside, written byte for byte.
+// times, alone and under a statement set aside, written byte for byte; and
+// items that no statement will write, which take no room at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,49 @@ TEST(DescriptionBuffer, LaterStatementsReuseTheGrownBuffer) {
     EXPECT_EQ(s.io->endWrite(), 0) << "statement " << statement;
   }
   expectTextsInRecords(s.host.out, joined, "four statements");
+}
+
+// Output items that no statement will write are not laid out: they cost no
+// room, so a text larger than the whole buffer makes it grow no more.
+TEST(DescriptionBuffer, ItemsNoStatementWritesTakeNoRoom) {
+  struct Case {
+    const char* what;
+    std::function<void(LayerSession&)> before;  // leaves no statement taking items
+    int32_t endStatus;                          // of the statement's end after the text
+    bool read = false;
+  };
+  const std::vector<Case> cases = {
+      {"after the statement ended",
+       [](LayerSession& s) {
+         s.io->beginWrite(defaultOutputUnit);
+         s.io->endWrite();
+       },
+       0},
+      {"in a statement whose begin failed",
+       [](LayerSession& s) { s.io->beginWrite(40000, nullptr, writeErrorsHandled); }, 6314},
+      {"after an item that found no room",
+       [](LayerSession& s) {
+         s.io->beginWrite(defaultOutputUnit, nullptr, writeErrorsHandled);
+         s.host.failAllocation(s.host.allocations + 1);
+         std::string large(30000, 'a');
+         s.io->writeText(textOf(large));
+       },
+       6700},
+      {"in an input statement", [](LayerSession& s) { s.io->beginRead(defaultInputUnit); }, 0,
+       true},
+  };
+  for (const Case& c : cases) {
+    LayerSession s;
+    s.host.feed("1\n");
+    s.start();
+    c.before(s);
+    int32_t allocations = s.host.allocations;
+    std::string large(30000, 'b');
+    s.io->writeText(textOf(large));
+    EXPECT_EQ(s.host.allocations, allocations) << c.what;
+    EXPECT_EQ(c.read ? s.io->endRead() : s.io->endWrite(), c.endStatus) << c.what;
+    EXPECT_EQ(s.host.out.find('b'), std::string::npos) << c.what;
+  }
 }
 
 }  // namespace
