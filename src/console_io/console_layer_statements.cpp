@@ -224,8 +224,11 @@ void ConsoleLayer::executeWrite() {
   writeListRecords(*this, unit, description_, statement_.firstItem, descriptionUsed_);
 }
 
+// An end that does not match the statement in progress does nothing, as
+// an item of the wrong direction does: an input statement's items are no
+// records, and an output statement has no line to read.
 int32_t ConsoleLayer::endWrite() {
-  if (!statement_.active)
+  if (!statement_.active || statement_.direction != Direction::output)
     return 0;
   int32_t status = statement_.status;
   if (status == 0)
@@ -283,7 +286,7 @@ int32_t ConsoleLayer::readInt32(int32_t& variable) {
 }
 
 int32_t ConsoleLayer::endRead() {
-  if (!statement_.active)
+  if (!statement_.active || statement_.direction != Direction::input)
     return 0;
   int32_t status = runReadStep(true);
   endStatement();

@@ -199,6 +199,43 @@ TEST_F(LayerFixture, InputStatementWithoutItemsDropsOneLine) {
   EXPECT_EQ(name, "kept      ");
 }
 
+// Calls of the other direction inside a statement do nothing: an input
+// statement's items are not records to write, and an output statement has
+// no line to read.  The statement then ends as it would have.
+TEST_F(LayerFixture, CallsOfTheOtherDirectionDoNothing) {
+  host.feed("12 ab\nnext\n");
+  start();
+  std::string text = "xyz";
+  std::string name(4, ' ');
+  int32_t value = 0;
+  io->beginRead(defaultInputUnit);
+  io->readInt32(value);
+  io->writeText(textOf(text));
+  io->writeInt32(7);
+  EXPECT_EQ(io->endWrite(), 0);
+  io->readText(textOf(name));
+  EXPECT_EQ(io->endRead(), 0);
+  EXPECT_EQ(value, 12);
+  EXPECT_EQ(name, "ab  ");
+  EXPECT_EQ(host.out, "") << "an input statement writes nothing";
+
+  io->beginWrite(defaultOutputUnit);
+  io->writeText(textOf(text));
+  EXPECT_EQ(io->readText(textOf(name)), 0);
+  EXPECT_EQ(io->readInt32(value), 0);
+  EXPECT_EQ(io->endRead(), 0);
+  io->writeInt32(7);
+  EXPECT_EQ(io->endWrite(), 0);
+  EXPECT_EQ(host.out, "xyz          7");
+  EXPECT_EQ(name, "ab  ");
+  EXPECT_EQ(value, 12);
+
+  io->beginRead(defaultInputUnit);
+  io->readText(textOf(name));
+  io->endRead();
+  EXPECT_EQ(name, "next") << "the output statement read no line";
+}
+
 TEST_F(LayerFixture, NumberedUnitsFiveAndSixAreTheConsole) {
   host.feed("42\n");
   start();
