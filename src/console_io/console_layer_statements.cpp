@@ -1,7 +1,7 @@
-// The console layer's statement operations: beginning a statement and checking its options,
-// collecting its items in the description buffer, resolving its unit, and
-// running each step inside a RecoveryPoint so a handled error comes back
-// as the statement's status.
+// The console layer's statement operations: beginning a statement and
+// checking its options, collecting its items in the description buffer,
+// resolving its unit, and running each step inside a RecoveryPoint so a
+// handled error comes back as the statement's status.
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -27,6 +27,10 @@ bool isAdvanceWord(const FixedText& advance, const char* word) {
       return false;
   }
   return true;
+}
+
+int32_t defaultUnitCode(Direction direction) {
+  return direction == Direction::output ? defaultOutputUnit : defaultInputUnit;
 }
 
 HandlingFlags handlingFlagsFor(Direction direction, int32_t flags) {
@@ -85,8 +89,7 @@ int32_t ConsoleLayer::beginStatement(Direction direction, int32_t unitCode,
     layout().start();
   // Almost every statement names its default unit with no advance option,
   // and then there is nothing to check.
-  int32_t defaultCode = direction == Direction::output ? defaultOutputUnit : defaultInputUnit;
-  if (unitCode != defaultCode || advance != nullptr)
+  if (unitCode != defaultUnitCode(direction) || advance != nullptr)
     statement_.status =
         inRecoveryPoint([&] { checkBegin(direction, unitCode, advance, sizeVariable); });
   statement_.takesOutput = direction == Direction::output && statement_.status == 0;
@@ -95,8 +98,8 @@ int32_t ConsoleLayer::beginStatement(Direction direction, int32_t unitCode,
 
 void ConsoleLayer::checkBegin(Direction direction, int32_t unitCode, const FixedText* advance,
                               int32_t* sizeVariable) {
-  int32_t defaultCode = direction == Direction::output ? defaultOutputUnit : defaultInputUnit;
-  if (unitCode != defaultCode && (unitCode < -largestUnitNumber || unitCode > largestUnitNumber))
+  if (unitCode != defaultUnitCode(direction) &&
+      (unitCode < -largestUnitNumber || unitCode > largestUnitNumber))
     raiseRuntimeError(*this, illegalUnitNumber, StatementKind::setup);
   if (advance == nullptr)
     return;

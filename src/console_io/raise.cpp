@@ -30,7 +30,7 @@ RaiseSetting settleInConsoleLayer(void* layer, const RaiseRequest& request) {
   ConsoleLayer& io = *static_cast<ConsoleLayer*>(layer);
   bool endOfRecord = request.error == endOfRecordEncountered;
   bool endOfFile = request.error == endOfFileEncountered || request.error == beyondEndOfFile;
-  int32_t number = 6000 + catalogueNumber(request.error);
+  int32_t number = runtimeErrorNumber(request.error);
 
   RaiseSetting setting;
   Unit* unit = kindShowsUnit(request.kind) ? io.currentUnit() : nullptr;

@@ -94,10 +94,12 @@ void writeErrorReport(Host& host, const RuntimeError& error) {
 
 bool kindShowsUnit(StatementKind kind) { return kindText(kind).showsUnit; }
 
+int32_t runtimeErrorNumber(CatalogueIndex index) { return 6000 + catalogueNumber(index); }
+
 RuntimeError describeRuntimeError(CatalogueIndex index, StatementKind kind, const char* unitName) {
   RuntimeError error{};
   error.index = index;
-  error.number = 6000 + catalogueNumber(index);
+  error.number = runtimeErrorNumber(index);
   error.prefix = kind == StatementKind::math ? 'M' : 'F';
   error.statementKind = kind;
   // An OPEN report keeps the parentheses but shows no name in them.

@@ -60,6 +60,10 @@ struct StatementAbandoned {
 // True when reports under `kind` name the unit, "READ(CON)".
 bool kindShowsUnit(StatementKind kind);
 
+// The number a report of catalogue entry `index` shows after its prefix,
+// which is also the status a statement that handles the error returns.
+int32_t runtimeErrorNumber(CatalogueIndex index);
+
 // The error of catalogue entry `index` reported under `kind`; `unitName`
 // is shown when the kind names a unit.
 RuntimeError describeRuntimeError(CatalogueIndex index, StatementKind kind, const char* unitName);
