@@ -7,6 +7,7 @@
 #include "console_io/layer_fixture.h"
 #include "host/fake_host.h"
 #include "runtime/process.h"
+#include "runtime/report_texts.h"
 
 // Reaches the layer's unit maker so a test can connect a numbered unit.
 class ConsoleLayerTestAccess {
@@ -69,31 +70,24 @@ void raisingHandler(void* process) {
 TEST(Termination, ExitHandlerThatRaises) {
   for (bool beforeTheLayer : {true, false}) {
     const char* what = beforeTheLayer ? "runs before the layer's" : "runs after the layer's";
-    FakeHost host;
-    int32_t status = -1;
+    LayerSession s;
     handlerRuns = 0;
-    try {
-      Process process(host);
-      process.startUp();
-      ConsoleLayer io(process);
-      // Handlers run last registered first.
-      if (!beforeTheLayer) {
-        ASSERT_TRUE(process.registerExitHandler(raisingHandler, &process));
-      }
-      io.initialise();
-      if (beforeTheLayer) {
-        ASSERT_TRUE(process.registerExitHandler(raisingHandler, &process));
-      }
-      writeTexts(io, {"line"});
-      process.exitProgram(0);
-    } catch (const FakeExit& exit) {
-      status = exit.status;
+    auto registerRaisingHandler = [](Process& process) {
+      ASSERT_TRUE(process.registerExitHandler(raisingHandler, &process));
+    };
+    // Handlers run last registered first.
+    if (beforeTheLayer) {
+      s.start();
+      registerRaisingHandler(*s.process);
+    } else {
+      s.start(registerRaisingHandler);
     }
-    EXPECT_EQ(status, 1) << what;
+    writeTexts(*s.io, {"line"});
+    EXPECT_EQ(s.finish(), 1) << what;
     EXPECT_EQ(handlerRuns, 1) << what;
-    EXPECT_EQ(host.err, "\r\nrun-time error F6700\r\n- heap space limit exceeded\r\n") << what;
-    EXPECT_EQ(host.out, "line\r\n") << what;
-    EXPECT_EQ(host.liveAllocations(), 0u) << what;
+    EXPECT_EQ(s.host.err, heapReport) << what;
+    EXPECT_EQ(s.host.out, "line\r\n") << what;
+    EXPECT_EQ(s.host.liveAllocations(), 0u) << what;
   }
 }
 

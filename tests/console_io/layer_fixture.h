@@ -14,10 +14,14 @@
 #include "runtime/process.h"
 
 struct LayerSession {
-  // Call after choosing device kinds and input on `host`.
-  void start() {
+  // Call after choosing device kinds and input on `host`.  `beforeTheLayer`
+  // runs between the process's start-up and the layer's, as a test's own
+  // exit handler that must run after the layer's is registered there.
+  void start(const std::function<void(Process&)>& beforeTheLayer = {}) {
     process = std::make_unique<Process>(host);
     process->startUp();
+    if (beforeTheLayer)
+      beforeTheLayer(*process);
     io = std::make_unique<ConsoleLayer>(*process);
     io->initialise();
   }

@@ -9,6 +9,7 @@
 #include "console_io/layer_fixture.h"
 #include "console_io/raise.h"
 #include "runtime/fixed_text.h"
+#include "runtime/report_texts.h"
 
 namespace {
 
@@ -165,11 +166,6 @@ TEST_F(LayerFixture, RaiseForgetsEndOfFileAndDropsTheSharedLine) {
   EXPECT_EQ(unit->lastIndex, -1);
 }
 
-const std::string substringReport =
-    "\r\nrun-time error F6097: $DEBUG\r\n- CHARACTER substring expression out of range\r\n";
-
-FixedText text(std::string& s) { return textOf(s); }
-
 // A check whose raise comes back leaves the target alone, and the program
 // goes on: inside a statement that handles its errors nothing is reported
 // and the statement still writes its record.
@@ -178,8 +174,8 @@ TEST(CheckedDesignation, HandledByTheStatementInProgress) {
   std::string target = "0123456789", source = "abc", word = "after";
   int32_t status = s.run([&](ConsoleLayer& io) {
     io.beginWrite(defaultOutputUnit, nullptr, writeErrorsHandled);
-    assignCheckedText(io.process(), text(target), 1, 3, text(source), 1, 4);
-    io.writeText(text(word));
+    assignCheckedText(io.process(), textOf(target), 1, 3, textOf(source), 1, 4);
+    io.writeText(textOf(word));
     EXPECT_EQ(io.endWrite(), 0);
   });
   EXPECT_EQ(status, -1) << "the run went on";
@@ -195,30 +191,23 @@ TEST(CheckedDesignation, ReportedDuringTerminationComesBack) {
     Process* process;
     bool wentOn = false;
   };
-  FakeHost host;
-  Process process(host);
-  process.startUp();
-  Context context{&process};
+  LayerSession s;
+  Context context{};
   // Registered before the console layer's handler, so it runs after it.
-  process.registerExitHandler(
-      [](void* raw) {
-        auto* c = static_cast<Context*>(raw);
-        std::string value = "abc";
-        EXPECT_FALSE(checkedPiece(*c->process, text(value), 2, 4).has_value());
-        c->wentOn = true;
-      },
-      &context);
-  ConsoleLayer io(process);
-  io.initialise();
-  int32_t status = -1;
-  try {
-    process.exitProgram(0);
-  } catch (const FakeExit& exit) {
-    status = exit.status;
-  }
-  EXPECT_EQ(status, 0);
+  s.start([&context](Process& process) {
+    context.process = &process;
+    process.registerExitHandler(
+        [](void* raw) {
+          auto* c = static_cast<Context*>(raw);
+          std::string value = "abc";
+          EXPECT_FALSE(checkedPiece(*c->process, textOf(value), 2, 4).has_value());
+          c->wentOn = true;
+        },
+        &context);
+  });
+  EXPECT_EQ(s.finish(), 0);
   EXPECT_TRUE(context.wentOn);
-  EXPECT_EQ(host.err, substringReport);
+  EXPECT_EQ(s.host.err, substringReport);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console_io/layer_fixture.h"
+#include "runtime/report_texts.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST_F(LayerFixture, TenSuspendedStatementsAreTooMany) {
       io.beginWrite(defaultOutputUnit);
   });
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(host.err, "\r\nrun-time error F6700\r\n- heap space limit exceeded\r\n");
+  EXPECT_EQ(host.err, heapReport);
 }
 
 TEST_F(LayerFixture, BeginChecks) {

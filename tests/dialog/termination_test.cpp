@@ -6,11 +6,9 @@
 #include <string>
 
 #include "dialog/run_in_process.h"
-#include "runtime/fatal_messages.h"
+#include "runtime/report_texts.h"
 
 namespace {
-
-const std::string heapReport = "\r\nrun-time error F6700\r\n- heap space limit exceeded\r\n";
 
 TEST(FatalStartup, StreamTableFallsBackToTwentyEntries) {
   // Allocations of start-up: the exit list, the stream table (then its

@@ -67,7 +67,7 @@ class FakeRig : public HostRig {
       case Endpoint::pipe:
       case Endpoint::nonBlockingPipe:
       case Endpoint::socket:
-        host.pipeDevice[standardInput] = true;
+        host.useInputPipe();
         host.feed(situation.input);
         break;
       case Endpoint::regularFile:

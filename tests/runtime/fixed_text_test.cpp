@@ -7,6 +7,7 @@
 
 #include "host/fake_host.h"
 #include "runtime/process.h"
+#include "runtime/report_texts.h"
 
 namespace {
 
@@ -106,12 +107,9 @@ TEST(ConcatText, NoRoomForTheWorkingBufferIsReportedAndEndsTheRun) {
     status = exit.status;
   }
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(heap.host.err, "\r\nrun-time error F6700\r\n- heap space limit exceeded\r\n");
+  EXPECT_EQ(heap.host.err, heapReport);
   EXPECT_EQ(target, "xxxx") << "the target is left as it was";
 }
-
-const std::string substringReport =
-    "\r\nrun-time error F6097: $DEBUG\r\n- CHARACTER substring expression out of range\r\n";
 
 // A checked assignment from "abcdefghij" into "0123456789", both of length
 // 10.

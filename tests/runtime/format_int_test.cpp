@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(ListOutput, FormatInt32) {
+TEST(FormatInt32, ShortestDecimalText) {
   struct Case {
     int32_t value;
     const char* text;

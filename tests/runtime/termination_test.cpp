@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "host/fake_host.h"
-#include "runtime/fatal_messages.h"
 #include "runtime/process.h"
+#include "runtime/report_texts.h"
 
 namespace {
 

@@ -6,6 +6,14 @@ source "$(dirname "$0")/common.sh" "$@"
 
 answers=$'Ali\nVeli\n1985\n\n'
 
+# start_with MODE FILE: greeting.exe on the worked example, started by a
+# parent that hands it FILE in the way MODE names; sets status.
+start_with() {
+  printf '%s' "$answers" | "$wine" "$start_with_handles" "$1" "$(winpath "$2")" \
+    "$(winpath "$greeting")" > "$scratch/out" 2> "$scratch/err"
+  status=${PIPESTATUS[1]}
+}
+
 # --- write failures: the very first record cannot be written ---
 printf '%s' "$answers" | "$wine" "$greeting" > /dev/full 2> "$scratch/err"
 status=${PIPESTATUS[1]}
@@ -14,9 +22,7 @@ check "standard output on a full device: report" \
 check_status "standard output on a full device" 1 "$status"
 
 : > "$scratch/read-only"
-printf '%s' "$answers" | "$wine" "$start_with_handles" read-only "$(winpath "$scratch/read-only")" \
-  "$(winpath "$greeting")" > "$scratch/out" 2> "$scratch/err"
-status=${PIPESTATUS[1]}
+start_with read-only "$scratch/read-only"
 check "standard output open only for reading: report" \
   "${crlf}run-time error F6421: WRITE(CON)${crlf}- file read-only or locked against writing$crlf" \
   "$scratch/err"
@@ -49,31 +55,21 @@ check_status "the block a started program receives" 0 "$status"
 # --- a parent's block, taken over at start-up ---
 # Slot 1 of the block is a file while the standard output handle is the
 # parent's own: the dialog goes to the file.
-printf '%s' "$answers" | "$wine" "$start_with_handles" block "$(winpath "$scratch/slot1")" \
-  "$(winpath "$greeting")" > "$scratch/out" 2> "$scratch/err"
-status=${PIPESTATUS[1]}
+start_with block "$scratch/slot1"
 check "a parent's block: the dialog in the file of slot 1" "$redirected_up_to_reply$crlf" "$scratch/slot1"
 check "a parent's block: nothing on the standard output handle" "" "$scratch/out"
 check "a parent's block: nothing on standard error" "" "$scratch/err"
 check_status "a parent's block" 0 "$status"
 
-# The same block one byte too short for its count: ignored, so the
-# standard handles serve.
-printf '%s' "$answers" | "$wine" "$start_with_handles" short-block "$(winpath "$scratch/slot1")" \
-  "$(winpath "$greeting")" > "$scratch/out" 2> "$scratch/err"
-status=${PIPESTATUS[1]}
-check "a block too short for its count: the dialog on standard output" \
-  "$redirected_up_to_reply$crlf" "$scratch/out"
-check "a block too short for its count: the file of slot 1 untouched" "" "$scratch/slot1"
-check_status "a block too short for its count" 0 "$status"
-
-# The same block with slot 1 marked not open: its handle is not taken over.
-printf '%s' "$answers" | "$wine" "$start_with_handles" closed-slot "$(winpath "$scratch/slot1")" \
-  "$(winpath "$greeting")" > "$scratch/out" 2> "$scratch/err"
-status=${PIPESTATUS[1]}
-check "a slot marked not open: the dialog on standard output" \
-  "$redirected_up_to_reply$crlf" "$scratch/out"
-check "a slot marked not open: its file untouched" "" "$scratch/slot1"
-check_status "a slot marked not open" 0 "$status"
+# Blocks that are not taken over, so the standard handles serve: the same
+# block one byte too short for its count, and one whose slot 1 is marked
+# not open.
+for ignored in "short-block:a block too short for its count" "closed-slot:a slot marked not open"; do
+  mode=${ignored%%:*} what=${ignored#*:}
+  start_with "$mode" "$scratch/slot1"
+  check "$what: the dialog on standard output" "$redirected_up_to_reply$crlf" "$scratch/out"
+  check "$what: the file of slot 1 untouched" "" "$scratch/slot1"
+  check_status "$what" 0 "$status"
+done
 
 finish
