@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034 # the names are for the scripts that source it
 # The fuzz targets and the budget of each, in inputs, for fuzz/run and
 # fuzz/coverage (sourced; fuzz/CMakeLists.txt builds the same targets).
 # The integer conversion and the inherited-files block run a hundred times

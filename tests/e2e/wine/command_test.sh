@@ -1,6 +1,8 @@
+#!/usr/bin/env bash
 # The pause's reply run for real under wine: by the real cmd.exe, and by a
 # stand-in interpreter that shows which file was started and the command
 # line it received, found through COMSPEC, the current directory and PATH.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh" "$@"
 
 answers=$'Ali\nVeli\n1985\n'

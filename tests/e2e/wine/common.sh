@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034 # its names are for the scripts that source it
 # Shared by the end-to-end tests that run greeting.exe under wine.
 #
 # Each test script is called by CTest as

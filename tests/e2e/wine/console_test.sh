@@ -1,6 +1,8 @@
+#!/usr/bin/env bash
 # greeting.exe in a console window under wine: a pseudo-terminal on a
 # standard handle reports a character device and wine's console host
 # serves it, echoing each typed line.  Keys are typed ahead, Enter as CR.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh" "$@"
 
 driver=$(dirname "$0")/console_window.py

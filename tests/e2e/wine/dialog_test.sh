@@ -1,5 +1,7 @@
+#!/usr/bin/env bash
 # The dialog of greeting.exe under wine on pipes and files: the worked
 # example byte for byte, and the runs that end in a report with status 1.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh" "$@"
 
 answers=$'Ali\nVeli\n1985\n\n'

@@ -1,7 +1,9 @@
+#!/usr/bin/env bash
 # greeting.exe and the files it is handed under wine: writes that fail on a
 # full device and on a handle open only for reading, the inherited-files
 # block a started program receives, and a parent's block taken over at
 # start-up.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh" "$@"
 
 answers=$'Ali\nVeli\n1985\n\n'
