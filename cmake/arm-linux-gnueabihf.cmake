@@ -1,0 +1,11 @@
+# Cross-compiling greeting for 32-bit ARM Linux with hardware floating point
+# (Debian's armhf, as on a Raspberry Pi) with Debian's
+# g++-arm-linux-gnueabihf; its tests run under qemu-arm (see
+# linux-cross.cmake).  Its char is unsigned and its alignment rules are
+# stricter than x86's.
+#
+#   cmake -S . -B build-armhf -DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabihf.cmake
+set(CMAKE_SYSTEM_PROCESSOR arm)
+set(greeting_cross_triple arm-linux-gnueabihf)
+set(greeting_cross_qemu qemu-arm)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

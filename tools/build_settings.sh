@@ -1,0 +1,26 @@
+# shellcheck shell=bash
+# How the scripts that build this tree build, sourced by each of them from
+# the top of the tree:
+#
+#   jobs     the number of compilers and tests to run at once: the cores
+#            this process may use (nproc honours taskset), and no more, so
+#            that link-time optimisation and the emulators are not starved
+#
+# Every compiler a CMake build starts, the cross compilers included, runs
+# through ccache when it is installed: a second build of the same sources
+# with the same compiler and flags, in the same folder or another one under
+# this tree, takes its objects from the cache.  CCACHE_DIR chooses the
+# cache (ccache's own default otherwise); GREETING_NO_CCACHE=1 builds
+# without it.  A build folder keeps the launcher it was configured with.
+# The reproducibility checks build their second copies with CCACHE_DISABLE=1,
+# so that both sets of bytes come from the compiler itself.
+
+jobs=$(nproc)
+if [ "${GREETING_NO_CCACHE:-0}" != 1 ] && command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  # Paths under the tree are hashed relative to it, so that another build
+  # folder or clone finds the same objects.  The test programs' precompiled
+  # GoogleTest header is cached too, which takes these sloppinesses.
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+fi
