@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034 # its names are for the scripts that source it
 # How the scripts that build this tree build, sourced by each of them from
 # the top of the tree:
 #
