@@ -24,3 +24,13 @@ if [ "${GREETING_NO_CCACHE:-0}" != 1 ] && command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
   export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 fi
+
+# timed NAME COMMAND...: runs COMMAND and then says how long it took, so
+# that a run's log shows where its time went.
+timed() {
+  local name=$1 start=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  echo "--- $name: $((SECONDS - start)) s (status $status)"
+  return "$status"
+}
