@@ -2,9 +2,9 @@
 #include "console_io/console_input.h"
 
 #include "console_io/list_output.h"
-#include "console_io/raise.h"
 #include "host/host.h"
 #include "runtime/process.h"
+#include "runtime/raise.h"
 
 char nextRecordChar(ConsoleLayer& io, Unit& unit) {
   if (unit.position > unit.lastIndex)
@@ -154,10 +154,10 @@ char refillRecordBuffer(ConsoleLayer& io, Unit& unit) {
     return '\n';
   }
   if (n == 0 && gathered.end == BlockEnd::failed)
-    raiseRuntimeError(io, fileNotOpenForReading, io.currentKind());
+    raiseRuntimeError(io.process(), fileNotOpenForReading, io.currentKind());
   if (n == 0) {
     unit.atEndOfFile = true;
-    raiseRuntimeError(io, endOfFileEncountered, io.currentKind());
+    raiseRuntimeError(io.process(), endOfFileEncountered, io.currentKind());
   }
   LineRule rule = lineRuleOf(io);
   bool lineEnded = endsLine(unit.recordBuffer[n - 1], rule);
@@ -168,10 +168,10 @@ char refillRecordBuffer(ConsoleLayer& io, Unit& unit) {
   // A terminal line is gathered whole, so a full block that does not end
   // the line means the line is longer than a record can hold.
   if (n == unit.bufferSize && !lineEnded && io.stdinIsConsole())
-    raiseRuntimeError(io, terminalBufferOverflow, io.currentKind());
+    raiseRuntimeError(io.process(), terminalBufferOverflow, io.currentKind());
   if (blockEndsInput(unit.recordBuffer, n, rule, carry, lineOwed)) {
     unit.atEndOfFile = true;
-    raiseRuntimeError(io, endOfFileEncountered, io.currentKind());
+    raiseRuntimeError(io.process(), endOfFileEncountered, io.currentKind());
   }
   if (n == unit.bufferSize && !lineEnded)
     carry.oweLineEnd(unit.recordBuffer + n);

@@ -24,7 +24,9 @@ template <MainProgram Program>
   Process process(host);
   process.startUp();
   ConsoleLayer io(process);
-  io.initialise();
-  int32_t status = mainProgram(io);
+  int32_t status = io.runOutsideStatements([&]() -> int32_t {
+    io.initialise();
+    return mainProgram(io);
+  });
   process.exitProgram(status);
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "console_io/console_input.h"
-#include "console_io/raise.h"
+#include "runtime/raise.h"
 
 namespace {
 
@@ -20,6 +20,22 @@ int32_t digitValue(char c) {
 }
 
 IntegerParse failed(IntegerParseStatus status) { return {status, 0}; }
+
+// The error a text that is no integer is reported as.
+CatalogueIndex conversionError(IntegerParseStatus status) {
+  switch (status) {
+    case IntegerParseStatus::overflow:
+      return integerOverflowOnInput;
+    case IntegerParseStatus::multipleRadix:
+      return multipleRadixSpecifiers;
+    case IntegerParseStatus::illegalRadix:
+      return illegalRadixSpecifier;
+    case IntegerParseStatus::ok:
+    case IntegerParseStatus::invalid:
+      break;
+  }
+  return invalidInteger;
+}
 
 // The digits after "radix#": any radix but 10 fills all 32 bits unsigned,
 // so 16#FFFFFFFF reads as -1.
@@ -209,10 +225,10 @@ void ValueScanner::appendOrdinaryRun() {
 
 void ValueScanner::startRepeat() {
   if (st_.repeatLeft > 0)
-    raiseRuntimeError(io_, multipleRepeatField, io_.currentKind());
+    raiseRuntimeError(io_.process(), multipleRepeatField, io_.currentKind());
   int32_t count = convertValue();
   if (count < 1)
-    raiseRuntimeError(io_, positiveIntegerExpected, io_.currentKind());
+    raiseRuntimeError(io_.process(), positiveIntegerExpected, io_.currentKind());
   st_.repeatLeft = count - 1;
   st_.valueLength = 0;
   st_.valueCut = false;
@@ -221,7 +237,7 @@ void ValueScanner::startRepeat() {
 int32_t ValueScanner::convertValue() {
   // A value too long for the buffer cannot be a 32-bit integer.
   if (st_.valueCut)
-    raiseRuntimeError(io_, integerOverflowOnInput, io_.currentKind());
+    raiseRuntimeError(io_.process(), integerOverflowOnInput, io_.currentKind());
   st_.valueText[st_.valueLength] = '\0';
   return convertInteger(io_, st_.valueText);
 }
@@ -253,7 +269,7 @@ void ValueScanner::assign(StatementItem& item) {
     return;  // a null value leaves the element as it was
   if (item.type == ItemType::int32) {
     if (st_.valueKind != ValueKind::plain)
-      raiseRuntimeError(io_, invalidNumberInInput, io_.currentKind());
+      raiseRuntimeError(io_.process(), invalidNumberInInput, io_.currentKind());
     *item.integer = convertValue();
     return;
   }
@@ -298,19 +314,9 @@ IntegerParse parseInteger(const char* text) {
 
 int32_t convertInteger(ConsoleLayer& io, const char* text) {
   IntegerParse parsed = parseInteger(text);
-  switch (parsed.status) {
-    case IntegerParseStatus::ok:
-      return parsed.value;
-    case IntegerParseStatus::overflow:
-      raiseRuntimeError(io, integerOverflowOnInput, io.currentKind());
-    case IntegerParseStatus::multipleRadix:
-      raiseRuntimeError(io, multipleRadixSpecifiers, io.currentKind());
-    case IntegerParseStatus::illegalRadix:
-      raiseRuntimeError(io, illegalRadixSpecifier, io.currentKind());
-    case IntegerParseStatus::invalid:
-      break;
-  }
-  raiseRuntimeError(io, invalidInteger, io.currentKind());
+  if (parsed.status != IntegerParseStatus::ok)
+    raiseRuntimeError(io.process(), conversionError(parsed.status), io.currentKind());
+  return parsed.value;
 }
 
 void executeListRead(ConsoleLayer& io, Unit& unit, IoStatement& s, StatementItem* items,

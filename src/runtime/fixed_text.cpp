@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/process.h"
+#include "runtime/raise.h"
 
 int32_t trimmedLength(FixedText text) {
   int32_t n = text.length > 0 ? text.length : 0;
@@ -27,7 +28,7 @@ std::optional<TextPiece> checkedPiece(Process& process, FixedText value, int32_t
                                       int32_t last) {
   if (1 <= first && first <= last && last <= value.length)
     return TextPiece{value.characters, first, last};
-  process.raiseCheck(substringOutOfRange);
+  raiseRuntimeError(process, substringOutOfRange, StatementKind::runtimeCheck);
   return std::nullopt;
 }
 

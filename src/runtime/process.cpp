@@ -14,6 +14,7 @@
 #include "host/host.h"
 #include "runtime/catalogue.h"
 #include "runtime/console_write.h"
+#include "runtime/raise.h"
 
 namespace {
 
@@ -55,41 +56,13 @@ void* Process::allocate(size_t size) { return host_.allocate(size); }
 void* Process::allocateOrRaise(size_t size) {
   void* block = allocate(size);
   if (block == nullptr)
-    raiseError(heapSpaceLimitExceeded, StatementKind::setup);
+    raiseRuntimeError(*this, heapSpaceLimitExceeded, StatementKind::setup);
   return block;
 }
 
 void Process::release(void* block) {
   if (block != nullptr)
     host_.release(block);
-}
-
-// The one route of every raise, whoever raises and whenever: the layer
-// above (when there is one) settles what the failing step worked on, then
-// the error is reported or handed back.
-void Process::raise(const RaiseRequest& request) {
-  RaiseSetting setting;
-  if (raiseHandler_.settle != nullptr)
-    setting = raiseHandler_.settle(raiseHandler_.context, request);
-  bool check = request.kind == StatementKind::runtimeCheck;
-  // A status can only be handed back where a recovery point waits for it.
-  bool canComeBack = check || setting.recoveryPointWaits;
-  if (!setting.handled || !canComeBack) {
-    writeErrorReport(host_, describeRuntimeError(request.error, request.kind, setting.unitName));
-    if (!terminationRunning_ || !canComeBack)
-      exitProgram(1);
-  }
-  if (raiseHandler_.handedBack != nullptr)
-    raiseHandler_.handedBack(raiseHandler_.context);
-  if (!check)
-    throw StatementAbandoned{setting.status};
-}
-
-void Process::raiseError(CatalogueIndex error, StatementKind kind) {
-  raise({error, kind});
-  // Only a raise under the check kind comes back, and no caller of this
-  // one raises under it.
-  std::abort();
 }
 
 // Whether standard input and output are terminals decides the console

@@ -7,18 +7,8 @@
 #include "console_io/layer_fixture.h"
 #include "host/fake_host.h"
 #include "runtime/process.h"
+#include "runtime/raise.h"
 #include "runtime/report_texts.h"
-
-// Reaches the layer's unit maker so a test can connect a numbered unit.
-class ConsoleLayerTestAccess {
- public:
-  static Unit* connect(ConsoleLayer& io, int32_t slot, int32_t number, const char* name) {
-    Unit* unit =
-        io.makeUnit(name, standardOutput, UnitKind::formattedSequential, consoleBufferSize);
-    io.connectNumberedUnit(slot, number, unit);
-    return unit;
-  }
-};
 
 namespace {
 
@@ -60,7 +50,7 @@ TEST(ConsoleExitHandler, ErrorWhileClosingIsReportedAndEndsNothing) {
 int handlerRuns = 0;
 void raisingHandler(void* process) {
   ++handlerRuns;
-  static_cast<Process*>(process)->raiseError(heapSpaceLimitExceeded, StatementKind::setup);
+  raiseRuntimeError(*static_cast<Process*>(process), heapSpaceLimitExceeded, StatementKind::setup);
 }
 
 // An exit handler that raises while termination runs, before the console
