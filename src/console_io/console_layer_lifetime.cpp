@@ -32,8 +32,8 @@ void ConsoleLayer::closeNumberedUnits() {
     if (unit == nullptr)
       continue;
     currentUnit_ = unit;
-    if (unit->hasData && unit->recordBuffer != nullptr)
-      emitRecord(*this, *unit, unit->position);
+    if (unit->hasData && unit->record.hasBytes())
+      emitRecord(*this, *unit, unit->record.position());
     slots_[slot].unit = nullptr;
     --numberedUnits_;
     releaseUnit(unit);

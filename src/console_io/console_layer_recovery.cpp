@@ -23,10 +23,8 @@ const char* ConsoleLayer::settleUnitAfterError(const RaisedError& raised) {
     unit->hasData = false;
     unit->controlDone = false;
     unit->atEndOfFile = false;
-    if (consoleIsShared() && unit == consoleInputUnit()) {
-      unit->position = 0;
-      unit->lastIndex = -1;
-    }
+    if (consoleIsShared() && unit == consoleInputUnit())
+      unit->record.reset();
   }
   bool endOfRecord = raised.error == endOfRecordEncountered;
   unit->lastError = endOfRecord ? statusEndOfRecord : runtimeErrorNumber(raised.error);

@@ -225,7 +225,7 @@ void ConsoleLayer::executeWrite() {
   setUpStatement(Direction::output);
   Unit& unit = *statement_.unit;
   if (unit.kind != UnitKind::internalFile && unit.kind != UnitKind::directAccess)
-    unit.lastIndex = unit.bufferSize - 1;
+    unit.record.useWholeBuffer();
   layout().finish();
   writeListRecords(*this, unit, description_, statement_.firstItem, descriptionUsed_);
 }

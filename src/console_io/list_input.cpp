@@ -120,7 +120,7 @@ void ValueScanner::scan(StatementItem& item) {
   for (;;) {
     char c = nextRecordChar(io_, unit_);
     if (classOf(c) == ByteClass::lineEnd) {
-      --unit_.position;
+      unit_.record.unread();
       finishInputRecord(io_, unit_);
       if (st_.valueKind == ValueKind::quoted) {
         // The value goes on in the next record, whose first byte is dropped.
@@ -136,7 +136,7 @@ void ValueScanner::scan(StatementItem& item) {
         char d = nextRecordChar(io_, unit_);
         if (d != st_.quoteChar) {
           if (d == '\n')
-            --unit_.position;
+            unit_.record.unread();
           st_.lastSeparator = d;
           break;
         }
@@ -205,18 +205,16 @@ bool ValueScanner::dispatchPlain(char c) {
 // repeat count, need a look of their own, so a long value costs a table
 // lookup a byte.
 void ValueScanner::appendOrdinaryRun() {
-  const char* record = unit_.recordBuffer;
-  int32_t from = unit_.position;
-  int32_t end = unit_.lastIndex + 1;
-  int32_t to = from;
-  while (to < end && classOf(record[to]) == ByteClass::ordinary)
-    ++to;
-  unit_.position = to;
-  int32_t run = to - from;
+  const char* from = unit_.record.rest();
+  int32_t left = unit_.record.left();
+  int32_t run = 0;
+  while (run < left && classOf(from[run]) == ByteClass::ordinary)
+    ++run;
+  unit_.record.advance(run);
   int32_t room = valueTextSize - 1 - st_.valueLength;
   int32_t kept = run < room ? run : room;
   if (kept > 0) {
-    std::memcpy(st_.valueText + st_.valueLength, record + from, static_cast<size_t>(kept));
+    std::memcpy(st_.valueText + st_.valueLength, from, static_cast<size_t>(kept));
     st_.valueLength += kept;
   }
   if (run > kept)

@@ -169,7 +169,7 @@ void writeListRecords(ConsoleLayer& io, Unit& unit, char* buffer, size_t from, s
 }
 
 void emitRecord(ConsoleLayer& io, Unit& unit, int32_t count) {
-  emitRecordAt(io, unit, unit.recordBuffer, count);
+  emitRecordAt(io, unit, unit.record.bytes(), count);
 }
 
 // The first piece of a record takes its control bytes in front of its
@@ -192,7 +192,7 @@ void emitRecordAt(ConsoleLayer& io, Unit& unit, char* record, int32_t count) {
       writeControlBytes(io, unit, control);
     }
   }
-  unit.position = 0;
+  unit.record.rewind();
   unit.hasData = false;
   if (count <= 0)
     return;

@@ -150,7 +150,7 @@ TEST_F(LayerFixture, RaiseForgetsEndOfFileAndDropsTheSharedLine) {
   ASSERT_EQ(io->readText(textOf(variable)), 0);
   Unit* unit = io->currentUnit();
   ASSERT_EQ(unit, io->consoleInputUnit());
-  ASSERT_GT(unit->position, 0) << "the rest of the line is still buffered";
+  ASSERT_GT(unit->record.position(), 0) << "the rest of the line is still buffered";
   unit->atEndOfFile = true;
   unit->hasData = true;
   EXPECT_EQ(
@@ -160,8 +160,8 @@ TEST_F(LayerFixture, RaiseForgetsEndOfFileAndDropsTheSharedLine) {
       statusEndOfFile);
   EXPECT_FALSE(unit->atEndOfFile);
   EXPECT_FALSE(unit->hasData);
-  EXPECT_EQ(unit->position, 0);
-  EXPECT_EQ(unit->lastIndex, -1);
+  EXPECT_EQ(unit->record.position(), 0);
+  EXPECT_EQ(unit->record.lastIndex(), -1);
 }
 
 // While termination runs a report ends nothing more: a statement that
