@@ -3,10 +3,11 @@
 // statement in progress and the ones set aside, the current unit and
 // statement kind) and the statement operations the program calls.
 //
-// An output statement is beginWrite, writeText/writeInt32 per item, then
-// endWrite, which lays the items out in records and writes them.  An input
-// statement is beginRead, readText/readInt32 per item (each reads its value
-// at once), then endRead, which drops the rest of the typed line.
+// An output statement is beginWrite, writeText/writeInt32 per item (each
+// laid out in the statement's records at once), then endWrite, which
+// writes the records.  An input statement is beginRead, readText/readInt32
+// per item (each reads its value at once), then endRead, which drops the
+// rest of the typed line.
 //
 // Its members live in four files named after it: console_layer_units.cpp
 // (the unit table), console_layer_statements.cpp (the statement

@@ -1,7 +1,8 @@
 // The closing pause: ends the open output line, shows its message, reads
 // one reply line and runs it as a command when it holds text.  It is not a
-// statement: it writes straight to standard output and reports a failed
-// read under the kind of the statement that ran last.
+// statement: it writes straight to standard output, and redirected input
+// that ends or fails before the reply is reported under the kind of the
+// statement that ran last; at a terminal either is an empty reply.
 #include "console_io/pause.h"
 
 #include <cstring>

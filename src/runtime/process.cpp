@@ -1,11 +1,13 @@
-// Start-up, the exit-handler list and termination.
+// The process frame: start-up, the heap, environment lookups, the
+// exit-handler list and termination.
 //
 // Most start-up steps are ordinary process services here; each keeps the
 // piece of state the rest of the run needs (the device kinds, the
 // exit-handler list, the stream table) and the failure message and status
 // that go with it.  Start-up copies nothing the platform keeps unchanged:
 // the program never changes its environment, so variables are looked up in
-// the host's own list, and nothing reads the arguments.
+// the host's own list, and the arguments, which nothing reads, are only
+// checked to be there.
 #include "runtime/process.h"
 
 #include <cstdlib>
