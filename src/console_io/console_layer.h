@@ -13,7 +13,8 @@
 // (the unit table), console_layer_statements.cpp (the statement
 // operations), console_layer_recovery.cpp (what its recovery points make
 // of a raised error) and console_layer_lifetime.cpp (initialisation and
-// the exit handler, which use the record writer above the unit table).
+// the exit handler, which use the record writer above the unit table); the
+// code that runs under its recovery points is in recovery_points.h.
 #pragma once
 
 #include <cstddef>
@@ -73,17 +74,10 @@ class ConsoleLayer {
   // statement) under the layer's outermost recovery point: an error raised
   // there and not inside a statement's step is reported with the unit it
   // met and ends the process with status 1.  A run-time check raised there
-  // is handled as the statement in progress, if any, asks.
+  // is handled as the statement in progress, if any, asks.  Defined in
+  // console_io/recovery_points.h.
   template <typename Program>
-  auto runOutsideStatements(Program&& program) -> decltype(program()) {
-    try {
-      RecoveryPoint point(&statement_.flags);
-      RecoveryScope scope(process_, point);
-      return program();
-    } catch (const RaisedError& raised) {
-      endAfterError(raised);
-    }
-  }
+  auto runOutsideStatements(Program&& program) -> decltype(program());
 
   // What a raise works on: the handling flags of the statement in
   // progress (spent once an error came back through them), and the unit
@@ -99,6 +93,8 @@ class ConsoleLayer {
   // raise tests run a step of their own under a statement's recovery point.
   friend class ConsoleLayerTestAccess;
 
+  // Runs one step of a statement under its recovery point
+  // (console_io/recovery_points.h).
   template <typename Step>
   int32_t inRecoveryPoint(Step step);
   const char* settleUnitAfterError(const RaisedError& raised);
@@ -150,17 +146,3 @@ class ConsoleLayer {
   RecoveryPoint stepPoint_{&statement_.flags};
   InputCarry inputCarry_;
 };
-
-// Runs one step of a statement under its recovery point; an error raised
-// inside it that the statement handles ends the step and becomes its
-// status (see settleStatementError).
-template <typename Step>
-int32_t ConsoleLayer::inRecoveryPoint(Step step) {
-  try {
-    RecoveryScope scope(process_, stepPoint_);
-    step();
-  } catch (const RaisedError& raised) {
-    return settleStatementError(raised);
-  }
-  return 0;
-}

@@ -10,6 +10,7 @@
 #include "console_io/console_layer.h"
 #include "console_io/list_input.h"
 #include "console_io/list_output.h"
+#include "console_io/recovery_points.h"
 #include "runtime/process.h"
 #include "runtime/raise.h"
 

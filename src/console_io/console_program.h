@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "console_io/console_layer.h"
+#include "console_io/recovery_points.h"
 #include "runtime/process.h"
 
 class Host;

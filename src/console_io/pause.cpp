@@ -12,6 +12,7 @@
 #include "host/host.h"
 #include "runtime/console_write.h"
 #include "runtime/process.h"
+#include "runtime/raise.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void showPrompt(ConsoleLayer& io, const FixedText* message, bool endOpenLine) {
   }
   if (size + length + lineEnd > promptRoom)
     line = static_cast<char*>(
-        io.process().allocateOrRaise(static_cast<size_t>(length) + static_cast<size_t>(lineEnd)));
+        allocateOrRaise(io.process(), static_cast<size_t>(length) + static_cast<size_t>(lineEnd)));
   std::memcpy(line + size, text, static_cast<size_t>(length));
   size += length;
   if (lineEnd > 0) {

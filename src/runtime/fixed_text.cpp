@@ -46,7 +46,7 @@ void concatText(Process& process, TextPiece target, std::initializer_list<TextPi
   int32_t n = target.length();
   if (n == 0)
     return;
-  char* buffer = static_cast<char*>(process.allocateOrRaise(static_cast<size_t>(n)));
+  char* buffer = static_cast<char*>(allocateOrRaise(process, static_cast<size_t>(n)));
   int32_t filled = 0;
   for (const TextPiece& piece : pieces) {
     int32_t k = piece.length();

@@ -16,7 +16,6 @@
 #include "host/host.h"
 #include "runtime/catalogue.h"
 #include "runtime/console_write.h"
-#include "runtime/raise.h"
 
 namespace {
 
@@ -54,13 +53,6 @@ void Process::startUp() {
 }
 
 void* Process::allocate(size_t size) { return host_.allocate(size); }
-
-void* Process::allocateOrRaise(size_t size) {
-  void* block = allocate(size);
-  if (block == nullptr)
-    raiseRuntimeError(*this, heapSpaceLimitExceeded, StatementKind::setup);
-  return block;
-}
 
 void Process::release(void* block) {
   if (block != nullptr)

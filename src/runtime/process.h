@@ -50,10 +50,9 @@ class Process {
   bool terminationRunning() const { return terminationRunning_; }
 
   // Memory from the process heap.  `allocate` returns nullptr when the heap
-  // is exhausted; `allocateOrRaise` raises F6700 instead.  `release` takes
-  // nullptr.
+  // is exhausted (allocateOrRaise in runtime/raise.h raises F6700 instead).
+  // `release` takes nullptr.
   void* allocate(size_t size);
-  void* allocateOrRaise(size_t size);
   void release(void* block);
 
   // The innermost recovery point (runtime/raise.h), or nullptr when none

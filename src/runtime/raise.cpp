@@ -25,6 +25,13 @@ int32_t statusOfError(CatalogueIndex error) {
   return isEndOfRecord(error) ? statusEndOfRecord : runtimeErrorNumber(error);
 }
 
+void* allocateOrRaise(Process& process, size_t size) {
+  void* block = process.allocate(size);
+  if (block == nullptr)
+    raiseRuntimeError(process, heapSpaceLimitExceeded, StatementKind::setup);
+  return block;
+}
+
 void reportRaisedError(Process& process, const RaisedError& raised, const char* unitName) {
   writeErrorReport(process.host(), describeRuntimeError(raised.error, raised.kind, unitName));
 }

@@ -15,6 +15,7 @@
 // it is reported first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/process.h"
@@ -93,6 +94,10 @@ class RecoveryScope {
 // handling takes it; a report then ends the process, unless termination
 // runs already, and otherwise the raise returns.
 void raiseRuntimeError(Process& process, CatalogueIndex error, StatementKind kind);
+
+// Memory from the process heap; when it cannot be had, F6700 is raised
+// under the statement set-up kind.
+void* allocateOrRaise(Process& process, size_t size);
 
 // Writes the report of `raised`; `unitName` is shown when its kind names a
 // unit.

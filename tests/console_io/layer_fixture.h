@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console_io/console_layer.h"
+#include "console_io/recovery_points.h"
 #include "host/fake_host.h"
 #include "runtime/process.h"
 
