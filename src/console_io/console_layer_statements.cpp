@@ -207,16 +207,19 @@ void ConsoleLayer::setUpStatement(Direction direction) {
 }
 
 // Raises the reason a statement cannot run on `unit`, which becomes the
-// current unit first when there is one, so that the report names it.  Apart
-// from the usual set-up, which keeps no value across a raise.
+// current unit first when there is one, so that the report names it.  Out
+// of line and apart from the usual set-up, which then keeps no value across
+// a raise.
 [[gnu::cold, gnu::noinline]] void ConsoleLayer::refuseStatement(Unit* unit) {
-  if (unit == nullptr)
+  if (unit == nullptr) {
     raiseRuntimeError(process_, illegalUnitNumber, StatementKind::setup);
-  currentUnit_ = unit;
-  statement_.unit = unit;
-  if (unit->kind > highestFormattedKind)
-    raiseRuntimeError(process_, formattedIoNotConsistent, currentKind_);
-  raiseRuntimeError(process_, beyondEndOfFile, currentKind_);
+  } else {
+    currentUnit_ = unit;
+    statement_.unit = unit;
+    bool formatted = unit->kind <= highestFormattedKind;
+    raiseRuntimeError(process_, formatted ? beyondEndOfFile : formattedIoNotConsistent,
+                      currentKind_);
+  }
 }
 
 void ConsoleLayer::executeWrite() {
