@@ -3,6 +3,8 @@
 // and another exit handler that raises while termination runs.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "console_io/console_layer.h"
 #include "console_io/layer_fixture.h"
 #include "host/fake_host.h"
@@ -11,6 +13,13 @@
 #include "runtime/report_texts.h"
 
 namespace {
+
+// The layer tells the platform how many low-level file handles it means to
+// use, once, whatever units it makes.
+TEST_F(LayerFixture, InitialisingTellsTheHostItsHandleCount) {
+  start();
+  EXPECT_EQ(host.handleCounts, std::vector<int32_t>{64});
+}
 
 TEST_F(LayerFixture, ExitHandlerEndsTheOpenLineOnce) {
   start();

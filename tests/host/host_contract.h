@@ -86,6 +86,9 @@ class HostRig {
   virtual ProgramToStart programEndingWith(int32_t status) = 0;
   virtual ProgramToStart programEndedBySignal(int signal) { return programEndingWith(signal); }
   virtual ProgramToStart missingProgram() = 0;
+  // Whether the platform's code page has one byte to every character, so
+  // that no byte opens a double-byte one; the rig asks the platform itself.
+  virtual bool singleByteCodePage() = 0;
 };
 
 // How late a late writer or a slow reader acts.
