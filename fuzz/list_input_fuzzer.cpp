@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "console_io/console_layer.h"
-#include "console_io/raise.h"
 #include "fuzz_input.h"
 #include "fuzz_support.h"
 #include "host/fake_host.h"
 #include "layer_run.h"
+#include "runtime/raise.h"
 
 namespace {
 

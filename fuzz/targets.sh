@@ -1,16 +1,15 @@
 # shellcheck shell=bash disable=SC2034 # the names are for the scripts that source it
-# The fuzz targets and the budget of each, in inputs, for fuzz/run and
-# fuzz/coverage (sourced; fuzz/CMakeLists.txt builds the same targets).
-# The integer conversion and the inherited-files block run a hundred times
-# faster than the targets that start the whole layer; the statements write
-# tens of kilobytes a run and the heap's model fills its whole region, so
-# they get fewer.
-fuzz_targets=(parse_integer list_input dialog command_search statements stacked_heap inherited_files)
+# The fuzz targets of fuzz/targets, for fuzz/run and fuzz/coverage
+# (sourced): fuzz_targets, the names in order, and default_runs NAME, the
+# budget of one.
+fuzz_targets=()
+declare -A fuzz_budgets=()
+while read -r name runs; do
+  case $name in '' | '#'*) continue ;; esac
+  fuzz_targets+=("$name")
+  fuzz_budgets[$name]=$runs
+done <"$(dirname "${BASH_SOURCE[0]}")/targets"
 
 default_runs() {
-  case $1 in
-    parse_integer | inherited_files) echo 2000000 ;;
-    statements | stacked_heap) echo 20000 ;;
-    *) echo 60000 ;;
-  esac
+  echo "${fuzz_budgets[$1]}"
 }

@@ -2,14 +2,14 @@
 #include "console_io/console_input.h"
 
 #include "console_io/list_output.h"
-#include "console_io/raise.h"
 #include "host/host.h"
 #include "runtime/process.h"
+#include "runtime/raise.h"
 
 char nextRecordChar(ConsoleLayer& io, Unit& unit) {
-  if (unit.position > unit.lastIndex)
+  if (unit.record.usedUp())
     return refillRecordBuffer(io, unit);
-  return unit.recordBuffer[unit.position++];
+  return unit.record.next();
 }
 
 namespace {
@@ -140,43 +140,40 @@ GatheredBlock gatherInputBlock(ConsoleLayer& io, char* block) {
 
 char refillRecordBuffer(ConsoleLayer& io, Unit& unit) {
   InputCarry& carry = io.inputCarry();
-  GatheredBlock gathered = gatherInputBlock(io, unit.recordBuffer);
+  RecordBuffer& record = unit.record;
+  GatheredBlock gathered = gatherInputBlock(io, record.bytes());
   int32_t n = gathered.count;
-  unit.position = 0;
-  unit.lastIndex = n - 1;
+  record.hold(n);
   bool lineOwed = carry.takeLineOwed();
   if (n == 0 && lineOwed) {
     // Input ended right after a full block that stopped inside a line: that
     // line still gets its end, and end of input comes with the next read.
-    unit.recordBuffer[0] = '\n';
-    unit.lastIndex = 0;
-    unit.position = 1;
-    return '\n';
+    record.append('\n');
+    return record.next();
   }
   if (n == 0 && gathered.end == BlockEnd::failed)
-    raiseRuntimeError(io, fileNotOpenForReading, io.currentKind());
+    raiseRuntimeError(io.process(), fileNotOpenForReading, io.currentKind());
   if (n == 0) {
     unit.atEndOfFile = true;
-    raiseRuntimeError(io, endOfFileEncountered, io.currentKind());
+    raiseRuntimeError(io.process(), endOfFileEncountered, io.currentKind());
   }
   LineRule rule = lineRuleOf(io);
-  bool lineEnded = endsLine(unit.recordBuffer[n - 1], rule);
+  bool lineEnded = endsLine(record.bytes()[n - 1], rule);
   // A block that input ended in the middle of a line (the last line of a
   // file without its terminator) still ends a record there.
-  if (n < unit.bufferSize && !lineEnded)
-    unit.recordBuffer[++unit.lastIndex] = '\n';
+  if (n < record.capacity() && !lineEnded)
+    record.append('\n');
   // A terminal line is gathered whole, so a full block that does not end
   // the line means the line is longer than a record can hold.
-  if (n == unit.bufferSize && !lineEnded && io.stdinIsConsole())
-    raiseRuntimeError(io, terminalBufferOverflow, io.currentKind());
-  if (blockEndsInput(unit.recordBuffer, n, rule, carry, lineOwed)) {
+  if (n == record.capacity() && !lineEnded && io.stdinIsConsole())
+    raiseRuntimeError(io.process(), terminalBufferOverflow, io.currentKind());
+  if (blockEndsInput(record.bytes(), n, rule, carry, lineOwed)) {
     unit.atEndOfFile = true;
-    raiseRuntimeError(io, endOfFileEncountered, io.currentKind());
+    raiseRuntimeError(io.process(), endOfFileEncountered, io.currentKind());
   }
-  if (n == unit.bufferSize && !lineEnded)
-    carry.oweLineEnd(unit.recordBuffer + n);
-  unit.position = 1;
-  return unit.recordBuffer[0];
+  if (n == record.capacity() && !lineEnded)
+    carry.oweLineEnd(record.bytes() + n);
+  return record.next();
 }
 
 namespace {
@@ -185,20 +182,21 @@ namespace {
 // searching what the buffer holds at once and refilling it as needed.
 // Mostly the line feed is the next byte.
 void skipPastLineFeed(ConsoleLayer& io, Unit& unit) {
-  if (unit.position <= unit.lastIndex && unit.recordBuffer[unit.position] == '\n') {
-    ++unit.position;
+  RecordBuffer& record = unit.record;
+  if (!record.usedUp() && record.peek() == '\n') {
+    record.next();
     return;
   }
   for (;;) {
-    int32_t left = unit.lastIndex + 1 - unit.position;
+    int32_t left = record.left();
     if (left > 0) {
-      const char* from = unit.recordBuffer + unit.position;
+      const char* from = record.rest();
       const void* lineFeed = std::memchr(from, '\n', static_cast<size_t>(left));
       if (lineFeed != nullptr) {
-        unit.position += static_cast<int32_t>(static_cast<const char*>(lineFeed) - from) + 1;
+        record.advance(static_cast<int32_t>(static_cast<const char*>(lineFeed) - from) + 1);
         return;
       }
-      unit.position = unit.lastIndex + 1;
+      record.useUp();
     }
     if (refillRecordBuffer(io, unit) == '\n')
       return;
@@ -209,10 +207,9 @@ void skipPastLineFeed(ConsoleLayer& io, Unit& unit) {
 
 void finishInputRecord(ConsoleLayer& io, Unit& unit) {
   if (io.stdinIsConsole()) {
-    if (unit.position == 0 && unit.lastIndex < 0)
+    if (unit.record.atStart() && unit.record.empty())
       refillRecordBuffer(io, unit);  // wait for a whole line, and drop it
-    unit.lastIndex = -1;
-    unit.position = 0;
+    unit.record.reset();
   } else {
     skipPastLineFeed(io, unit);
   }
@@ -224,7 +221,9 @@ void beginConsoleInput(ConsoleLayer& io, Unit& unit) {
     writeCarriageControl(io, unit, ' ');
   if (unit.line == LineState::open) {
     // Output text left in the shared buffer must never be read as input.
+    // (Its position is at the start already: every record written puts it
+    // there.)
     unit.controlDone = false;
-    unit.lastIndex = -1;
+    unit.record.reset();
   }
 }

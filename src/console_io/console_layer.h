@@ -3,16 +3,18 @@
 // statement in progress and the ones set aside, the current unit and
 // statement kind) and the statement operations the program calls.
 //
-// An output statement is beginWrite, writeText/writeInt32 per item, then
-// endWrite, which lays the items out in records and writes them.  An input
-// statement is beginRead, readText/readInt32 per item (each reads its value
-// at once), then endRead, which drops the rest of the typed line.
+// An output statement is beginWrite, writeText/writeInt32 per item (each
+// laid out in the statement's records at once), then endWrite, which
+// writes the records.  An input statement is beginRead, readText/readInt32
+// per item (each reads its value at once), then endRead, which drops the
+// rest of the typed line.
 //
-// Its members live in three files named after it: console_layer_units.cpp
+// Its members live in four files named after it: console_layer_units.cpp
 // (the unit table), console_layer_statements.cpp (the statement
-// operations) and console_layer_lifetime.cpp (initialisation and the exit
-// handler, which use the record writer and the raise above the unit
-// table).
+// operations), console_layer_recovery.cpp (what its recovery points make
+// of a raised error) and console_layer_lifetime.cpp (initialisation and
+// the exit handler, which use the record writer above the unit table); the
+// code that runs under its recovery points is in recovery_points.h.
 #pragma once
 
 #include <cstddef>
@@ -31,13 +33,11 @@ class Process;
 class ConsoleLayer {
  public:
   explicit ConsoleLayer(Process& process) : process_(process) {}
-  ~ConsoleLayer();
   ConsoleLayer(const ConsoleLayer&) = delete;
   ConsoleLayer& operator=(const ConsoleLayer&) = delete;
 
   // Makes the units and the description buffer and registers the exit
-  // handler and the error handler with the process.  Raises F6700 when
-  // memory cannot be had.
+  // handler with the process.  Raises F6700 when memory cannot be had.
   void initialise();
   // Ends an open console line and releases everything; runs once.
   void exitHandler();
@@ -70,41 +70,40 @@ class ConsoleLayer {
   // What standard input handed over beyond the block a unit holds.
   InputCarry& inputCarry() { return inputCarry_; }
 
+  // Runs `program` (the main program, or whatever else runs outside a
+  // statement) under the layer's outermost recovery point: an error raised
+  // there and not inside a statement's step is reported with the unit it
+  // met and ends the process with status 1.  A run-time check raised there
+  // is handled as the statement in progress, if any, asks.  Defined in
+  // console_io/recovery_points.h.
+  template <typename Program>
+  auto runOutsideStatements(Program&& program) -> decltype(program());
+
   // What a raise works on: the handling flags of the statement in
-  // progress (a raise clears them once it has used them), the unit and kind
-  // of the step that is running, and whether a RecoveryPoint waits for a
-  // status.
+  // progress (spent once an error came back through them), and the unit
+  // and kind of the step that is running.
   HandlingFlags& statementFlags() { return statement_.flags; }
   Unit* currentUnit() const { return currentUnit_; }
   StatementKind currentKind() const { return currentKind_; }
-  bool insideRecoveryPoint() const { return recoveryDepth_ > 0; }
-
-  // Where a handled error comes back: while one exists, a raise that the
-  // statement handles throws StatementAbandoned instead of ending the
-  // process.  Counts itself in and out.
-  class RecoveryPoint {
-   public:
-    explicit RecoveryPoint(ConsoleLayer& io) : io_(io) { ++io_.recoveryDepth_; }
-    ~RecoveryPoint() { --io_.recoveryDepth_; }
-    RecoveryPoint(const RecoveryPoint&) = delete;
-    RecoveryPoint& operator=(const RecoveryPoint&) = delete;
-
-   private:
-    ConsoleLayer& io_;
-  };
 
  private:
   // Numbered units (slots below consoleSlot, closed at exit) are part of
   // the unit table, but connecting one has no statement of its own in this
-  // program; the lifetime tests connect one to see it closed at exit.
+  // program; the lifetime tests connect one to see it closed at exit.  The
+  // raise tests run a step of their own under a statement's recovery point.
   friend class ConsoleLayerTestAccess;
 
+  // Runs one step of a statement under its recovery point
+  // (console_io/recovery_points.h).
   template <typename Step>
   int32_t inRecoveryPoint(Step step);
+  const char* settleUnitAfterError(const RaisedError& raised);
+  int32_t settleStatementError(const RaisedError& raised);
+  [[noreturn]] void endAfterError(const RaisedError& raised);
   int32_t beginStatement(Direction direction, int32_t unitCode, const FixedText* advance,
                          int32_t* sizeVariable, int32_t flags);
-  void checkBegin(Direction direction, int32_t unitCode, const FixedText* advance,
-                  int32_t* sizeVariable);
+  int32_t checkBegin(Direction direction, int32_t unitCode, const FixedText* advance,
+                     int32_t* sizeVariable);
   void setStatementAside();
   void endStatement();
   bool makeRoom(size_t needed);
@@ -114,6 +113,7 @@ class ConsoleLayer {
   bool takesOutputItem(size_t room);
   StatementItem* items(const IoStatement& s);
   void setUpStatement(Direction direction);
+  void refuseStatement(Unit* unit);
   void executeWrite();
   void startRead();
   int32_t runReadStep(bool endOfStatement);
@@ -137,8 +137,12 @@ class ConsoleLayer {
   // for making nine descriptions that a run seldom uses.
   alignas(IoStatement) unsigned char saved_[maxSavedStatements][sizeof(IoStatement)];
   int32_t savedCount_ = 0;
-  int32_t recoveryDepth_ = 0;  // RecoveryPoints now active
   Unit* currentUnit_ = nullptr;
   StatementKind currentKind_ = StatementKind::setup;
+  // The recovery point of a statement's step.  One serves every step, as
+  // no step runs a statement of its own.  It lives here rather than in each
+  // step's frame: a point there has its address taken, and every step would
+  // pay for a frame and a stack guard around it.
+  RecoveryPoint stepPoint_{&statement_.flags};
   InputCarry inputCarry_;
 };

@@ -1,15 +1,15 @@
 // The console layer's lifetime inside the process: initialising it and
-// hooking it into the process (its exit handler and its raise), the exit
-// handler that closes units and ends an open console line, and unhooking
-// it when it goes.  These members use the record writer and the raise,
-// which stand on the layer, so they sit apart from its unit table.
+// registering its exit handler, and the exit handler that closes units and
+// ends an open console line, under a recovery point of its own.  These
+// members use the record writer, which stands on the layer, so they sit
+// apart from its unit table.
 #include "console_io/console_layer.h"
 
 #include "console_io/list_output.h"
-#include "console_io/raise.h"
 #include "host/host.h"
 #include "runtime/console_write.h"
 #include "runtime/process.h"
+#include "runtime/raise.h"
 
 namespace {
 
@@ -20,13 +20,9 @@ void runConsoleExitHandler(void* layer) { static_cast<ConsoleLayer*>(layer)->exi
 void ConsoleLayer::initialise() {
   if (!makeUnitsAndBuffers() || !process_.registerExitHandler(runConsoleExitHandler, this)) {
     releaseEverything();
-    raiseRuntimeError(*this, heapSpaceLimitExceeded, StatementKind::setup);
+    raiseRuntimeError(process_, heapSpaceLimitExceeded, StatementKind::setup);
   }
-  installRaise(*this);
 }
-
-// The layer is gone; a later raise must not reach it.
-ConsoleLayer::~ConsoleLayer() { removeRaise(process_); }
 
 // Closing a unit writes the record it still holds; a failure there is
 // reported under CLOSE and ends the closing.
@@ -36,8 +32,8 @@ void ConsoleLayer::closeNumberedUnits() {
     if (unit == nullptr)
       continue;
     currentUnit_ = unit;
-    if (unit->hasData && unit->recordBuffer != nullptr)
-      emitRecord(*this, *unit, unit->position);
+    if (unit->hasData && unit->record.hasBytes())
+      emitRecord(*this, *unit, unit->record.position());
     slots_[slot].unit = nullptr;
     --numberedUnits_;
     releaseUnit(unit);
@@ -48,8 +44,11 @@ void ConsoleLayer::exitHandler() {
   if (process_.terminationRunning())
     return;
   process_.markTerminationRunning();
+  // A failure while closing is reported and ends the closing, nothing
+  // more: the process is ending already, with the status it has.
   try {
-    RecoveryPoint point(*this);
+    RecoveryPoint point(nullptr);
+    RecoveryScope scope(process_, point);
     currentKind_ = StatementKind::close;
     closeNumberedUnits();
     Unit* output = consoleOutputUnit();
@@ -59,8 +58,8 @@ void ConsoleLayer::exitHandler() {
       if (output->line == LineState::open)
         consoleWrite(host(), standardOutput, "\r\n", 2);
     }
-  } catch (const StatementAbandoned&) {
-    // Reported already; termination goes on with the status it had.
+  } catch (const RaisedError& raised) {
+    reportRaisedError(process_, raised, settleUnitAfterError(raised));
   }
   // What the end of the process gives back anyway is not released first.
   if (!host().endReleasesMemory())

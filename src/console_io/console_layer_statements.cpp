@@ -1,6 +1,6 @@
 // The console layer's statement operations: beginning a statement and
 // checking its options, collecting its items in the description buffer,
-// resolving its unit, and running each step inside a RecoveryPoint so a
+// resolving its unit, and running each step inside a recovery point so a
 // handled error comes back as the statement's status.
 #include <cstring>
 #include <new>
@@ -10,8 +10,9 @@
 #include "console_io/console_layer.h"
 #include "console_io/list_input.h"
 #include "console_io/list_output.h"
-#include "console_io/raise.h"
+#include "console_io/recovery_points.h"
 #include "runtime/process.h"
+#include "runtime/raise.h"
 
 namespace {
 
@@ -47,19 +48,6 @@ HandlingFlags handlingFlagsFor(Direction direction, int32_t flags) {
 
 }  // namespace
 
-// Runs one step of a statement; an error raised inside it that the
-// statement handles ends the step and becomes its status.
-template <typename Step>
-int32_t ConsoleLayer::inRecoveryPoint(Step step) {
-  try {
-    RecoveryPoint point(*this);
-    step();
-  } catch (const StatementAbandoned& abandoned) {
-    return abandoned.status;
-  }
-  return 0;
-}
-
 int32_t ConsoleLayer::beginWrite(int32_t unitCode, const FixedText* advance, int32_t flags) {
   return beginStatement(Direction::output, unitCode, advance, nullptr, flags);
 }
@@ -90,24 +78,29 @@ int32_t ConsoleLayer::beginStatement(Direction direction, int32_t unitCode,
   // Almost every statement names its default unit with no advance option,
   // and then there is nothing to check.
   if (unitCode != defaultUnitCode(direction) || advance != nullptr)
-    statement_.status =
-        inRecoveryPoint([&] { checkBegin(direction, unitCode, advance, sizeVariable); });
+    statement_.status = checkBegin(direction, unitCode, advance, sizeVariable);
   statement_.takesOutput = direction == Direction::output && statement_.status == 0;
   return statement_.status;
 }
 
-void ConsoleLayer::checkBegin(Direction direction, int32_t unitCode, const FixedText* advance,
-                              int32_t* sizeVariable) {
-  if (unitCode != defaultUnitCode(direction) &&
-      (unitCode < -largestUnitNumber || unitCode > largestUnitNumber))
-    raiseRuntimeError(*this, illegalUnitNumber, StatementKind::setup);
-  if (advance == nullptr)
-    return;
-  bool no = isAdvanceWord(*advance, "NO");
-  if (!no && !isAdvanceWord(*advance, "YES"))
-    raiseRuntimeError(*this, illegalAdvanceValue, StatementKind::setup);
-  if (!no && direction == Direction::input && sizeVariable != nullptr)
-    raiseRuntimeError(*this, sizeNeedsAdvanceNo, StatementKind::setup);
+// Checks the unit code and the options under the statement's recovery
+// point and returns the status.  Out of line: the statements that have
+// nothing to check should not pay for setting up the point.
+[[gnu::noinline]] int32_t ConsoleLayer::checkBegin(Direction direction, int32_t unitCode,
+                                                   const FixedText* advance,
+                                                   int32_t* sizeVariable) {
+  return inRecoveryPoint([&] {
+    if (unitCode != defaultUnitCode(direction) &&
+        (unitCode < -largestUnitNumber || unitCode > largestUnitNumber))
+      raiseRuntimeError(process_, illegalUnitNumber, StatementKind::setup);
+    if (advance == nullptr)
+      return;
+    bool no = isAdvanceWord(*advance, "NO");
+    if (!no && !isAdvanceWord(*advance, "YES"))
+      raiseRuntimeError(process_, illegalAdvanceValue, StatementKind::setup);
+    if (!no && direction == Direction::input && sizeVariable != nullptr)
+      raiseRuntimeError(process_, sizeNeedsAdvanceNo, StatementKind::setup);
+  });
 }
 
 // The copies set aside are never destroyed, only overwritten.
@@ -115,7 +108,7 @@ static_assert(std::is_trivially_destructible_v<IoStatement>);
 
 void ConsoleLayer::setStatementAside() {
   if (savedCount_ == maxSavedStatements)
-    raiseRuntimeError(*this, heapSpaceLimitExceeded, StatementKind::setup);
+    raiseRuntimeError(process_, heapSpaceLimitExceeded, StatementKind::setup);
   new (saved_[savedCount_++]) IoStatement(statement_);
 }
 
@@ -205,24 +198,38 @@ void ConsoleLayer::writeInt32(int32_t value) {
 
 void ConsoleLayer::setUpStatement(Direction direction) {
   Unit* unit = lookupUnit(statement_.unitCode, direction);
-  if (unit == nullptr)
-    raiseRuntimeError(*this, illegalUnitNumber, StatementKind::setup);
+  if (unit == nullptr || unit->kind > highestFormattedKind || unit->atEndOfFile) {
+    refuseStatement(unit);
+    return;
+  }
   currentUnit_ = unit;
   statement_.unit = unit;
-  if (unit->kind > highestFormattedKind)
-    raiseRuntimeError(*this, formattedIoNotConsistent, currentKind_);
-  if (unit->atEndOfFile)
-    raiseRuntimeError(*this, beyondEndOfFile, currentKind_);
+}
+
+// Raises the reason a statement cannot run on `unit`, which becomes the
+// current unit first when there is one, so that the report names it.  Out
+// of line and apart from the usual set-up, which then keeps no value across
+// a raise.
+[[gnu::cold, gnu::noinline]] void ConsoleLayer::refuseStatement(Unit* unit) {
+  if (unit == nullptr) {
+    raiseRuntimeError(process_, illegalUnitNumber, StatementKind::setup);
+  } else {
+    currentUnit_ = unit;
+    statement_.unit = unit;
+    bool formatted = unit->kind <= highestFormattedKind;
+    raiseRuntimeError(process_, formatted ? beyondEndOfFile : formattedIoNotConsistent,
+                      currentKind_);
+  }
 }
 
 void ConsoleLayer::executeWrite() {
   currentKind_ = StatementKind::write;
   if (statement_.outOfMemory)
-    raiseRuntimeError(*this, heapSpaceLimitExceeded, StatementKind::setup);
+    raiseRuntimeError(process_, heapSpaceLimitExceeded, StatementKind::setup);
   setUpStatement(Direction::output);
   Unit& unit = *statement_.unit;
   if (unit.kind != UnitKind::internalFile && unit.kind != UnitKind::directAccess)
-    unit.lastIndex = unit.bufferSize - 1;
+    unit.record.useWholeBuffer();
   layout().finish();
   writeListRecords(*this, unit, description_, statement_.firstItem, descriptionUsed_);
 }
@@ -260,7 +267,7 @@ int32_t ConsoleLayer::runReadStep(bool endOfStatement) {
       currentKind_ = StatementKind::read;
     statement_.started = true;
     if (statement_.outOfMemory)
-      raiseRuntimeError(*this, heapSpaceLimitExceeded, StatementKind::setup);
+      raiseRuntimeError(process_, heapSpaceLimitExceeded, StatementKind::setup);
     executeListRead(*this, *statement_.unit, statement_, items(statement_), starting,
                     endOfStatement);
   });

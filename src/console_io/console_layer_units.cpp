@@ -34,10 +34,8 @@ Unit* ConsoleLayer::makeUnit(const char* name, int32_t handle, UnitKind kind, in
     unit->name[i] = name[i];
   unit->handle = handle;
   unit->kind = kind;
-  unit->lastIndex = -1;
-  unit->bufferSize = bufferSize;
   if (bufferSize > 0)
-    unit->recordBuffer = reinterpret_cast<char*>(unit + 1) + recordHeadroom;
+    unit->record = RecordBuffer(reinterpret_cast<char*>(unit + 1) + recordHeadroom, bufferSize);
   return unit;
 }
 
@@ -120,7 +118,7 @@ Unit* ConsoleLayer::lookupUnit(int32_t unitCode, Direction direction) {
       if (unit == nullptr && shared != nullptr) {
         unit = shared;
         unit->handle = standardOutput;
-        unit->position = 0;
+        unit->record.rewind();
       }
     } else {
       unit = shared;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "console_io/console_layer.h"
+#include "console_io/recovery_points.h"
 #include "runtime/process.h"
 
 class Host;
@@ -24,7 +25,9 @@ template <MainProgram Program>
   Process process(host);
   process.startUp();
   ConsoleLayer io(process);
-  io.initialise();
-  int32_t status = mainProgram(io);
+  int32_t status = io.runOutsideStatements([&]() -> int32_t {
+    io.initialise();
+    return mainProgram(io);
+  });
   process.exitProgram(status);
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "console_io/console_input.h"
-#include "console_io/raise.h"
+#include "runtime/raise.h"
 
 namespace {
 
@@ -20,6 +20,22 @@ int32_t digitValue(char c) {
 }
 
 IntegerParse failed(IntegerParseStatus status) { return {status, 0}; }
+
+// The error a text that is no integer is reported as.
+CatalogueIndex conversionError(IntegerParseStatus status) {
+  switch (status) {
+    case IntegerParseStatus::overflow:
+      return integerOverflowOnInput;
+    case IntegerParseStatus::multipleRadix:
+      return multipleRadixSpecifiers;
+    case IntegerParseStatus::illegalRadix:
+      return illegalRadixSpecifier;
+    case IntegerParseStatus::ok:
+    case IntegerParseStatus::invalid:
+      break;
+  }
+  return invalidInteger;
+}
 
 // The digits after "radix#": any radix but 10 fills all 32 bits unsigned,
 // so 16#FFFFFFFF reads as -1.
@@ -104,7 +120,7 @@ void ValueScanner::scan(StatementItem& item) {
   for (;;) {
     char c = nextRecordChar(io_, unit_);
     if (classOf(c) == ByteClass::lineEnd) {
-      --unit_.position;
+      unit_.record.unread();
       finishInputRecord(io_, unit_);
       if (st_.valueKind == ValueKind::quoted) {
         // The value goes on in the next record, whose first byte is dropped.
@@ -120,7 +136,7 @@ void ValueScanner::scan(StatementItem& item) {
         char d = nextRecordChar(io_, unit_);
         if (d != st_.quoteChar) {
           if (d == '\n')
-            --unit_.position;
+            unit_.record.unread();
           st_.lastSeparator = d;
           break;
         }
@@ -189,18 +205,16 @@ bool ValueScanner::dispatchPlain(char c) {
 // repeat count, need a look of their own, so a long value costs a table
 // lookup a byte.
 void ValueScanner::appendOrdinaryRun() {
-  const char* record = unit_.recordBuffer;
-  int32_t from = unit_.position;
-  int32_t end = unit_.lastIndex + 1;
-  int32_t to = from;
-  while (to < end && classOf(record[to]) == ByteClass::ordinary)
-    ++to;
-  unit_.position = to;
-  int32_t run = to - from;
+  const char* from = unit_.record.rest();
+  int32_t left = unit_.record.left();
+  int32_t run = 0;
+  while (run < left && classOf(from[run]) == ByteClass::ordinary)
+    ++run;
+  unit_.record.advance(run);
   int32_t room = valueTextSize - 1 - st_.valueLength;
   int32_t kept = run < room ? run : room;
   if (kept > 0) {
-    std::memcpy(st_.valueText + st_.valueLength, record + from, static_cast<size_t>(kept));
+    std::memcpy(st_.valueText + st_.valueLength, from, static_cast<size_t>(kept));
     st_.valueLength += kept;
   }
   if (run > kept)
@@ -209,10 +223,10 @@ void ValueScanner::appendOrdinaryRun() {
 
 void ValueScanner::startRepeat() {
   if (st_.repeatLeft > 0)
-    raiseRuntimeError(io_, multipleRepeatField, io_.currentKind());
+    raiseRuntimeError(io_.process(), multipleRepeatField, io_.currentKind());
   int32_t count = convertValue();
   if (count < 1)
-    raiseRuntimeError(io_, positiveIntegerExpected, io_.currentKind());
+    raiseRuntimeError(io_.process(), positiveIntegerExpected, io_.currentKind());
   st_.repeatLeft = count - 1;
   st_.valueLength = 0;
   st_.valueCut = false;
@@ -221,7 +235,7 @@ void ValueScanner::startRepeat() {
 int32_t ValueScanner::convertValue() {
   // A value too long for the buffer cannot be a 32-bit integer.
   if (st_.valueCut)
-    raiseRuntimeError(io_, integerOverflowOnInput, io_.currentKind());
+    raiseRuntimeError(io_.process(), integerOverflowOnInput, io_.currentKind());
   st_.valueText[st_.valueLength] = '\0';
   return convertInteger(io_, st_.valueText);
 }
@@ -253,7 +267,7 @@ void ValueScanner::assign(StatementItem& item) {
     return;  // a null value leaves the element as it was
   if (item.type == ItemType::int32) {
     if (st_.valueKind != ValueKind::plain)
-      raiseRuntimeError(io_, invalidNumberInInput, io_.currentKind());
+      raiseRuntimeError(io_.process(), invalidNumberInInput, io_.currentKind());
     *item.integer = convertValue();
     return;
   }
@@ -298,19 +312,9 @@ IntegerParse parseInteger(const char* text) {
 
 int32_t convertInteger(ConsoleLayer& io, const char* text) {
   IntegerParse parsed = parseInteger(text);
-  switch (parsed.status) {
-    case IntegerParseStatus::ok:
-      return parsed.value;
-    case IntegerParseStatus::overflow:
-      raiseRuntimeError(io, integerOverflowOnInput, io.currentKind());
-    case IntegerParseStatus::multipleRadix:
-      raiseRuntimeError(io, multipleRadixSpecifiers, io.currentKind());
-    case IntegerParseStatus::illegalRadix:
-      raiseRuntimeError(io, illegalRadixSpecifier, io.currentKind());
-    case IntegerParseStatus::invalid:
-      break;
-  }
-  raiseRuntimeError(io, invalidInteger, io.currentKind());
+  if (parsed.status != IntegerParseStatus::ok)
+    raiseRuntimeError(io.process(), conversionError(parsed.status), io.currentKind());
+  return parsed.value;
 }
 
 void executeListRead(ConsoleLayer& io, Unit& unit, IoStatement& s, StatementItem* items,

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "console_io/raise.h"
 #include "runtime/console_write.h"
 #include "runtime/format_int.h"
+#include "runtime/raise.h"
 
 namespace {
 
@@ -169,7 +169,7 @@ void writeListRecords(ConsoleLayer& io, Unit& unit, char* buffer, size_t from, s
 }
 
 void emitRecord(ConsoleLayer& io, Unit& unit, int32_t count) {
-  emitRecordAt(io, unit, unit.recordBuffer, count);
+  emitRecordAt(io, unit, unit.record.bytes(), count);
 }
 
 // The first piece of a record takes its control bytes in front of its
@@ -192,7 +192,7 @@ void emitRecordAt(ConsoleLayer& io, Unit& unit, char* record, int32_t count) {
       writeControlBytes(io, unit, control);
     }
   }
-  unit.position = 0;
+  unit.record.rewind();
   unit.hasData = false;
   if (count <= 0)
     return;
@@ -203,9 +203,9 @@ void emitRecordAt(ConsoleLayer& io, Unit& unit, char* record, int32_t count) {
   // A full device and a refused write are errors; any other shortfall (a
   // reader that went away, say) is not, and the statement goes on.
   if (outcome.error == HostError::noSpace)
-    raiseRuntimeError(io, noSpaceLeftOnDevice, io.currentKind());
+    raiseRuntimeError(io.process(), noSpaceLeftOnDevice, io.currentKind());
   if (outcome.error == HostError::accessDenied)
-    raiseRuntimeError(io, fileReadOnly, io.currentKind());
+    raiseRuntimeError(io.process(), fileReadOnly, io.currentKind());
 }
 
 void writeCarriageControl(ConsoleLayer& io, Unit& unit, char control) {

@@ -1,7 +1,8 @@
 // The closing pause: ends the open output line, shows its message, reads
 // one reply line and runs it as a command when it holds text.  It is not a
-// statement: it writes straight to standard output and reports a failed
-// read under the kind of the statement that ran last.
+// statement: it writes straight to standard output, and redirected input
+// that ends or fails before the reply is reported under the kind of the
+// statement that ran last; at a terminal either is an empty reply.
 #include "console_io/pause.h"
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "host/host.h"
 #include "runtime/console_write.h"
 #include "runtime/process.h"
+#include "runtime/raise.h"
 
 namespace {
 
@@ -59,7 +61,7 @@ void showPrompt(ConsoleLayer& io, const FixedText* message, bool endOpenLine) {
   }
   if (size + length + lineEnd > promptRoom)
     line = static_cast<char*>(
-        io.process().allocateOrRaise(static_cast<size_t>(length) + static_cast<size_t>(lineEnd)));
+        allocateOrRaise(io.process(), static_cast<size_t>(length) + static_cast<size_t>(lineEnd)));
   std::memcpy(line + size, text, static_cast<size_t>(length));
   size += length;
   if (lineEnd > 0) {

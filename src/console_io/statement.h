@@ -10,6 +10,7 @@
 
 #include "console_io/list_state.h"
 #include "console_io/unit.h"
+#include "runtime/raise.h"
 
 // Bits of the flags argument of the begin operations.
 constexpr int32_t writeErrorsHandled = 1;
@@ -32,12 +33,6 @@ struct StatementItem {
 
 // The length of an integer item: a 32-bit integer's bytes.
 constexpr int32_t integerItemLength = sizeof(int32_t);
-
-struct HandlingFlags {
-  bool errors = false;
-  bool end = false;
-  bool endOfRecord = false;
-};
 
 struct IoStatement {
   bool active = false;  // between begin and end

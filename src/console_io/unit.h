@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "console_io/record_buffer.h"
+
 // The unit codes that name the default unit, one for each direction.
 constexpr int32_t defaultOutputUnit = -34000;
 constexpr int32_t defaultInputUnit = -33000;
@@ -20,11 +22,6 @@ constexpr int32_t unitSlotCount = 64;
 constexpr int32_t consoleSlot = 61;        // console input, or the shared console
 constexpr int32_t consoleOutputSlot = 62;  // console output when the console is split
 constexpr int32_t internalSlot = 63;
-
-// Bytes kept free just before a record buffer, so that a record's
-// carriage-control bytes (at most six, the first in place of the control
-// character) can be laid in front of its text and go out in the same write.
-constexpr int32_t recordHeadroom = 8;
 
 // What a unit is connected to.  Higher values are other kinds of file,
 // which this program never connects; those above highestFormattedKind take
@@ -47,10 +44,7 @@ struct Unit {
   bool controlDone;  // the current record's carriage control is written
   LineState line;
   bool atEndOfFile;
-  char* recordBuffer;
-  int32_t position;
-  int32_t lastIndex;
-  int32_t bufferSize;
+  RecordBuffer record;
   // The status of the last error raised on the unit (0 since the unit was
   // last resolved).  Nothing in the program reads it back; the tests do, to
   // see what a raise left on the unit.

@@ -76,12 +76,12 @@ class Host {
 
   // True when the descriptor is a pipe (or a socket): what one read hands
   // over then depends on when the writer wrote, not on the bytes alone.
-  virtual bool isPipe(int /*descriptor*/) { return false; }
+  virtual bool isPipe(int descriptor) = 0;
 
   // True when the descriptor is a terminal that hands over a lone carriage
   // return for Enter (one that does not turn it into a line feed, as raw
   // front ends and serial consoles leave it).
-  virtual bool enterSendsCarriageReturn(int /*descriptor*/) { return false; }
+  virtual bool enterSendsCarriageReturn(int descriptor) = 0;
 
   // Reads up to `count` raw bytes.  Returns the count read, 0 at end of
   // input (a broken pipe counts as end of input), or -1 when the read fails.
@@ -132,16 +132,16 @@ class Host {
   // True when ending the process gives back all of its memory at once, so
   // termination need not release its blocks one by one first.  A host whose
   // process outlives the end (the tests' in-memory one) says false.
-  virtual bool endReleasesMemory() { return true; }
+  virtual bool endReleasesMemory() = 0;
 
   // True when `byte` opens a double-byte character in the system code page,
   // so that the byte after it belongs to the same character.  Single-byte
   // code pages (and POSIX) have none.
-  virtual bool isLeadByte(unsigned char /*byte*/) { return false; }
+  virtual bool isLeadByte(unsigned char byte) = 0;
 
   // Tells the platform how many low-level file handles the process means to
   // use.  Only platforms that ration them need to hear it.
-  virtual void setHandleCount(int32_t /*count*/) {}
+  virtual void setHandleCount(int32_t count) = 0;
 };
 
 // The host of the platform the program was built for.  `arguments` is the

@@ -31,6 +31,11 @@ class PosixHost : public Host {
   // Under AddressSanitizer termination still releases every block, so the
   // leak check at the end sees what a run left behind.
   bool endReleasesMemory() override { return !GREETING_ADDRESS_SANITIZER; }
+  // The program takes bytes as they are: no code page here has a byte that
+  // opens a double-byte character.
+  bool isLeadByte(unsigned char /*byte*/) override { return false; }
+  // Descriptors are not rationed here; there is nothing to tell.
+  void setHandleCount(int32_t /*count*/) override {}
 
  private:
   char** arguments_;

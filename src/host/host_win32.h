@@ -13,6 +13,11 @@ class Win32Host : public Host {
 
   bool isCharacterDevice(int descriptor) override;
   bool isPipe(int descriptor) override;
+  // A console hands Enter over as CR LF in line input, the mode it starts
+  // in and the program keeps.
+  bool enterSendsCarriageReturn(int /*descriptor*/) override { return false; }
+  // The end of the process gives its heap back whole.
+  bool endReleasesMemory() override { return true; }
   int32_t readBytes(int descriptor, char* buffer, int32_t count) override;
   WriteOutcome writeBytes(int descriptor, const char* bytes, int32_t count) override;
   void* allocate(size_t size) override;

@@ -7,10 +7,10 @@
 // of the link.  It is linked into the program itself, not the library, so
 // the linker has it before it searches the run-time.
 //
-// No exception is meant to escape: every raise is caught at a statement's
-// recovery point or ends the process through the host.  One that does
-// escape is a fault, and the process aborts, as it did with the run-time's
-// handler, only without naming the type.
+// No exception is meant to escape: every raise is caught at a recovery
+// point or ends the process through the host.  One that does escape is a
+// fault, and the process aborts, as it did with the run-time's handler,
+// only without naming the type.
 #include <cstdlib>
 #include <exception>
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/process.h"
+#include "runtime/raise.h"
 
 int32_t trimmedLength(FixedText text) {
   int32_t n = text.length > 0 ? text.length : 0;
@@ -27,7 +28,7 @@ std::optional<TextPiece> checkedPiece(Process& process, FixedText value, int32_t
                                       int32_t last) {
   if (1 <= first && first <= last && last <= value.length)
     return TextPiece{value.characters, first, last};
-  process.raiseCheck(substringOutOfRange);
+  raiseRuntimeError(process, substringOutOfRange, StatementKind::runtimeCheck);
   return std::nullopt;
 }
 
@@ -45,7 +46,7 @@ void concatText(Process& process, TextPiece target, std::initializer_list<TextPi
   int32_t n = target.length();
   if (n == 0)
     return;
-  char* buffer = static_cast<char*>(process.allocateOrRaise(static_cast<size_t>(n)));
+  char* buffer = static_cast<char*>(allocateOrRaise(process, static_cast<size_t>(n)));
   int32_t filled = 0;
   for (const TextPiece& piece : pieces) {
     int32_t k = piece.length();

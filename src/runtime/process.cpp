@@ -1,11 +1,13 @@
-// Start-up, the exit-handler list and termination.
+// The process frame: start-up, the heap, environment lookups, the
+// exit-handler list and termination.
 //
 // Most start-up steps are ordinary process services here; each keeps the
 // piece of state the rest of the run needs (the device kinds, the
 // exit-handler list, the stream table) and the failure message and status
 // that go with it.  Start-up copies nothing the platform keeps unchanged:
 // the program never changes its environment, so variables are looked up in
-// the host's own list, and nothing reads the arguments.
+// the host's own list, and the arguments, which nothing reads, are only
+// checked to be there.
 #include "runtime/process.h"
 
 #include <cstdlib>
@@ -52,44 +54,9 @@ void Process::startUp() {
 
 void* Process::allocate(size_t size) { return host_.allocate(size); }
 
-void* Process::allocateOrRaise(size_t size) {
-  void* block = allocate(size);
-  if (block == nullptr)
-    raiseError(heapSpaceLimitExceeded, StatementKind::setup);
-  return block;
-}
-
 void Process::release(void* block) {
   if (block != nullptr)
     host_.release(block);
-}
-
-// The one route of every raise, whoever raises and whenever: the layer
-// above (when there is one) settles what the failing step worked on, then
-// the error is reported or handed back.
-void Process::raise(const RaiseRequest& request) {
-  RaiseSetting setting;
-  if (raiseHandler_.settle != nullptr)
-    setting = raiseHandler_.settle(raiseHandler_.context, request);
-  bool check = request.kind == StatementKind::runtimeCheck;
-  // A status can only be handed back where a recovery point waits for it.
-  bool canComeBack = check || setting.recoveryPointWaits;
-  if (!setting.handled || !canComeBack) {
-    writeErrorReport(host_, describeRuntimeError(request.error, request.kind, setting.unitName));
-    if (!terminationRunning_ || !canComeBack)
-      exitProgram(1);
-  }
-  if (raiseHandler_.handedBack != nullptr)
-    raiseHandler_.handedBack(raiseHandler_.context);
-  if (!check)
-    throw StatementAbandoned{setting.status};
-}
-
-void Process::raiseError(CatalogueIndex error, StatementKind kind) {
-  raise({error, kind});
-  // Only a raise under the check kind comes back, and no caller of this
-  // one raises under it.
-  std::abort();
 }
 
 // Whether standard input and output are terminals decides the console

@@ -1,9 +1,10 @@
 // The process frame around the program: start-up, the exit-handler list,
-// environment lookups, the one heap every layer obtains memory from,
-// the raise of a run-time error, and every way the process ends.
+// environment lookups, the one heap every layer obtains memory from, the
+// head of the chain of recovery points, and every way the process ends.
 //
 // The process knows nothing of the layers above it: the console layer
-// registers its exit handler and its part in a raise as callbacks.
+// registers its exit handler, the one call the process makes upward, and a
+// raise goes to whichever recovery point is innermost (runtime/raise.h).
 #pragma once
 
 #include <cstddef>
@@ -14,26 +15,7 @@
 
 using ExitHandler = void (*)(void* context);
 
-// What the layer above the process says about a raise once it has reset
-// what the failing step worked on: the unit name the report shows, whether
-// the statement in progress handles the error, whether a recovery point
-// waits for a status, and the status it would get.
-struct RaiseSetting {
-  const char* unitName = nullptr;
-  bool handled = false;
-  bool recoveryPointWaits = false;
-  int32_t status = 0;
-};
-
-// The part the layer above takes in every raise while it exists (the
-// console layer installs its own; console_io/raise.h writes out the whole
-// route a raise takes).  `settle` comes first; `handedBack` follows when
-// the raise did not end the process, so the handling it used is spent.
-struct RaiseHandler {
-  RaiseSetting (*settle)(void* context, const RaiseRequest& request) = nullptr;
-  void (*handedBack)(void* context) = nullptr;
-  void* context = nullptr;
-};
+class RecoveryPoint;
 
 class Process {
  public:
@@ -60,33 +42,22 @@ class Process {
   // Writes the fatal start-up message of `code` and ends with status 255.
   [[noreturn]] void fatalStartupError(FatalStartupCode code);
 
-  // Marked when the console layer's exit handler starts: a report raised
-  // from then on no longer starts termination again.
+  // Marked when the console layer's exit handler starts.  From then on a
+  // report no longer ends the process where the raise can come back (a
+  // run-time check, or a statement's step); anywhere else it still does,
+  // and the exit handlers not yet run still run.
   void markTerminationRunning() { terminationRunning_ = true; }
   bool terminationRunning() const { return terminationRunning_; }
 
   // Memory from the process heap.  `allocate` returns nullptr when the heap
-  // is exhausted; `allocateOrRaise` raises F6700 instead.  `release` takes
-  // nullptr.
+  // is exhausted (allocateOrRaise in runtime/raise.h raises F6700 instead).
+  // `release` takes nullptr.
   void* allocate(size_t size);
-  void* allocateOrRaise(size_t size);
   void release(void* block);
 
-  // Who takes part in raises from now on; with none (before the console
-  // layer is up and after it is gone) nothing handles an error and no
-  // recovery point waits.
-  void setRaiseHandler(const RaiseHandler& handler) { raiseHandler_ = handler; }
-  // Raises an error.  It is reported unless the statement in progress
-  // handles it and it can come back: a raise under the run-time check kind
-  // returns to its caller, every other one throws StatementAbandoned to
-  // the recovery point that waits for its status (and ends the process
-  // where none waits).  A report ends the process with status 1, except
-  // while termination runs, when a raise that can come back still does.
-  void raise(const RaiseRequest& request);
-  // raise under any kind but the run-time check kind; never returns.
-  [[noreturn]] void raiseError(CatalogueIndex error, StatementKind kind);
-  // raise under the run-time check kind.
-  void raiseCheck(CatalogueIndex error) { raise({error, StatementKind::runtimeCheck}); }
+  // The innermost recovery point (runtime/raise.h), or nullptr when none
+  // is set up.
+  RecoveryPoint* innermostRecoveryPoint() const { return innermostPoint_; }
 
   // What start-up learned about the standard descriptors.
   bool stdinIsConsole() const { return deviceIsCharacter_[standardInput]; }
@@ -124,6 +95,9 @@ class Process {
   // Nothing reads the stream table; it is kept because start-up must fail
   // with its own report when it cannot be had.
   StreamEntry* streams_ = nullptr;
-  RaiseHandler raiseHandler_;
   bool terminationRunning_ = false;
+  // The head of the chain of recovery points, which RecoveryScope links
+  // points in and out of.
+  friend class RecoveryScope;
+  RecoveryPoint* innermostPoint_ = nullptr;
 };

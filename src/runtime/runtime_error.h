@@ -1,9 +1,8 @@
 // Numbered run-time errors: the statement kinds they are reported under,
 // the description of one raised error, and writing its report.
 //
-// What a raise does to the statement in progress (its unit, its handling
-// flags, the status handed back) belongs to the console layer; this is the
-// part that stands on the catalogue and the host alone.
+// Raising one and where it goes are runtime/raise.h; this is the part that
+// stands on the catalogue and the host alone.
 #pragma once
 
 #include <cstdint>
@@ -41,20 +40,6 @@ struct RuntimeError {
   StatementKind statementKind;
   const char* unitName;
   CatalogueText text;
-};
-
-// A raise as its caller asks for it: the catalogue entry and the kind it is
-// reported under.  Under the run-time check kind a raise comes back to its
-// caller; under every other kind it does not (see Process::raise).
-struct RaiseRequest {
-  CatalogueIndex error;
-  StatementKind kind;
-};
-
-// Thrown by a raise that hands its error back as the status of the
-// statement in progress; caught at the recovery point that waits for it.
-struct StatementAbandoned {
-  int32_t status;
 };
 
 // True when reports under `kind` name the unit, "READ(CON)".

@@ -3,24 +3,23 @@
 // and another exit handler that raises while termination runs.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "console_io/console_layer.h"
 #include "console_io/layer_fixture.h"
 #include "host/fake_host.h"
 #include "runtime/process.h"
+#include "runtime/raise.h"
 #include "runtime/report_texts.h"
 
-// Reaches the layer's unit maker so a test can connect a numbered unit.
-class ConsoleLayerTestAccess {
- public:
-  static Unit* connect(ConsoleLayer& io, int32_t slot, int32_t number, const char* name) {
-    Unit* unit =
-        io.makeUnit(name, standardOutput, UnitKind::formattedSequential, consoleBufferSize);
-    io.connectNumberedUnit(slot, number, unit);
-    return unit;
-  }
-};
-
 namespace {
+
+// The layer tells the platform how many low-level file handles it means to
+// use, once, whatever units it makes.
+TEST_F(LayerFixture, InitialisingTellsTheHostItsHandleCount) {
+  start();
+  EXPECT_EQ(host.handleCounts, std::vector<int32_t>{64});
+}
 
 TEST_F(LayerFixture, ExitHandlerEndsTheOpenLineOnce) {
   start();
@@ -43,9 +42,9 @@ TEST(ConsoleExitHandler, ErrorWhileClosingIsReportedAndEndsNothing) {
     s.io->writeText(textOf(line));
     s.io->endWrite();
     Unit* unit = ConsoleLayerTestAccess::connect(*s.io, 0, 10, "data.txt");
-    unit->recordBuffer[0] = ' ';
-    unit->recordBuffer[1] = 'x';
-    unit->position = 2;
+    unit->record.bytes()[0] = ' ';
+    unit->record.bytes()[1] = 'x';
+    unit->record.advance(2);
     unit->hasData = true;
     s.host.failWrites(standardOutput, HostError::noSpace);
     EXPECT_EQ(s.finish(), 0) << "termination keeps the status it had";
@@ -60,7 +59,7 @@ TEST(ConsoleExitHandler, ErrorWhileClosingIsReportedAndEndsNothing) {
 int handlerRuns = 0;
 void raisingHandler(void* process) {
   ++handlerRuns;
-  static_cast<Process*>(process)->raiseError(heapSpaceLimitExceeded, StatementKind::setup);
+  raiseRuntimeError(*static_cast<Process*>(process), heapSpaceLimitExceeded, StatementKind::setup);
 }
 
 // An exit handler that raises while termination runs, before the console

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console_io/console_layer.h"
+#include "console_io/recovery_points.h"
 #include "host/fake_host.h"
 #include "runtime/process.h"
 
@@ -32,7 +33,7 @@ struct LayerSession {
     if (!io)
       start();
     try {
-      statements(*io);
+      io->runOutsideStatements([&] { statements(*io); });
     } catch (const FakeExit& exit) {
       return exit.status;
     }
@@ -61,6 +62,23 @@ struct LayerSession {
 };
 
 class LayerFixture : public ::testing::Test, public LayerSession {};
+
+// Reaches the layer's private parts: its unit maker, so a test can connect
+// a numbered unit, and a statement's recovery point, so a test can raise
+// inside a step of the statement in progress.
+class ConsoleLayerTestAccess {
+ public:
+  static Unit* connect(ConsoleLayer& io, int32_t slot, int32_t number, const char* name) {
+    Unit* unit =
+        io.makeUnit(name, standardOutput, UnitKind::formattedSequential, consoleBufferSize);
+    io.connectNumberedUnit(slot, number, unit);
+    return unit;
+  }
+  template <typename Step>
+  static int32_t runStep(ConsoleLayer& io, Step step) {
+    return io.inRecoveryPoint(step);
+  }
+};
 
 inline FixedText textOf(std::string& storage) {
   return {storage.data(), static_cast<int32_t>(storage.size())};

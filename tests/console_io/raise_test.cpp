@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console_io/layer_fixture.h"
-#include "console_io/raise.h"
 #include "runtime/fixed_text.h"
+#include "runtime/raise.h"
 #include "runtime/report_texts.h"
 
 namespace {
@@ -37,10 +37,8 @@ Raised raiseInRead(CatalogueIndex index, HandlingFlags flags) {
   EXPECT_EQ(io.readText(textOf(variable)), 0);
   Raised raised{0, -1, "", 0};
   try {
-    ConsoleLayer::RecoveryPoint point(io);
-    raiseRuntimeError(io, index, StatementKind::read);
-  } catch (const StatementAbandoned& abandoned) {
-    raised.status = abandoned.status;
+    raised.status = ConsoleLayerTestAccess::runStep(
+        io, [&] { raiseRuntimeError(io.process(), index, StatementKind::read); });
     const HandlingFlags& left = io.statementFlags();
     EXPECT_FALSE(left.errors || left.end || left.endOfRecord)
         << "a raise clears the handling flags";
@@ -124,15 +122,15 @@ TEST(RaiseRuntimeError, WhereTheRaiseHappensDecidesWhatFollows) {
     int32_t exitStatus = s.run([&](ConsoleLayer& io) {
       io.beginRead(defaultInputUnit, nullptr, nullptr, readErrorsHandled | readEndHandled);
       if (c.where == Where::beforeTheFirstItem)
-        raiseRuntimeError(io, endOfFileEncountered, StatementKind::setup);
+        raiseRuntimeError(io.process(), endOfFileEncountered, StatementKind::setup);
       io.readText(textOf(first));
       if (c.where == Where::betweenItems)
-        raiseRuntimeError(io, endOfFileEncountered, StatementKind::read);
+        raiseRuntimeError(io.process(), endOfFileEncountered, StatementKind::read);
       // Inside an item: the input has ended, so this item meets end of file.
       itemStatus = io.readText(textOf(second));
       io.endRead();
       if (c.where == Where::afterTheStatement)
-        raiseRuntimeError(io, endOfFileEncountered, StatementKind::read);
+        raiseRuntimeError(io.process(), endOfFileEncountered, StatementKind::read);
     });
     EXPECT_EQ(exitStatus, c.exitStatus) << c.what;
     EXPECT_EQ(s.host.err, c.report) << c.what;
@@ -152,18 +150,35 @@ TEST_F(LayerFixture, RaiseForgetsEndOfFileAndDropsTheSharedLine) {
   ASSERT_EQ(io->readText(textOf(variable)), 0);
   Unit* unit = io->currentUnit();
   ASSERT_EQ(unit, io->consoleInputUnit());
-  ASSERT_GT(unit->position, 0) << "the rest of the line is still buffered";
+  ASSERT_GT(unit->record.position(), 0) << "the rest of the line is still buffered";
   unit->atEndOfFile = true;
   unit->hasData = true;
-  {
-    ConsoleLayer::RecoveryPoint point(*io);
-    EXPECT_THROW(raiseRuntimeError(*io, endOfFileEncountered, StatementKind::read),
-                 StatementAbandoned);
-  }
+  EXPECT_EQ(
+      ConsoleLayerTestAccess::runStep(
+          *io,
+          [&] { raiseRuntimeError(io->process(), endOfFileEncountered, StatementKind::read); }),
+      statusEndOfFile);
   EXPECT_FALSE(unit->atEndOfFile);
   EXPECT_FALSE(unit->hasData);
-  EXPECT_EQ(unit->position, 0);
-  EXPECT_EQ(unit->lastIndex, -1);
+  EXPECT_EQ(unit->record.position(), 0);
+  EXPECT_EQ(unit->record.lastIndex(), -1);
+}
+
+// While termination runs a report ends nothing more: a statement that
+// fails then has its error reported and still returns the status.
+TEST(RaiseRuntimeError, ReportedWhileTerminationRunsTheStatementComesBack) {
+  LayerSession s;  // no input: the first item meets end of file
+  std::string name(4, ' ');
+  int32_t itemStatus = 0;
+  int32_t exitStatus = s.run([&](ConsoleLayer& io) {
+    io.process().markTerminationRunning();
+    io.beginRead(defaultInputUnit);
+    itemStatus = io.readText(textOf(name));
+    io.endRead();
+  });
+  EXPECT_EQ(exitStatus, -1) << "the run went on";
+  EXPECT_EQ(itemStatus, statusEndOfFile);
+  EXPECT_EQ(s.host.err, "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n");
 }
 
 // A check whose raise comes back leaves the target alone, and the program
@@ -182,6 +197,25 @@ TEST(CheckedDesignation, HandledByTheStatementInProgress) {
   EXPECT_EQ(s.host.err, "");
   EXPECT_EQ(s.host.out, "after");
   EXPECT_EQ(target, "0123456789");
+}
+
+// A check that comes back has spent the statement's handling, as any
+// handled raise does: a second failing check in the same statement is
+// reported and ends the run.
+TEST(CheckedDesignation, AHandledCheckSpendsTheHandling) {
+  LayerSession s;
+  std::string value = "abc";
+  int32_t checksBack = 0;
+  int32_t status = s.run([&](ConsoleLayer& io) {
+    io.beginWrite(defaultOutputUnit, nullptr, writeErrorsHandled);
+    for (int i = 0; i < 2; ++i) {
+      checkedPiece(io.process(), textOf(value), 2, 4);
+      ++checksBack;
+    }
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(checksBack, 1);
+  EXPECT_EQ(s.host.err, substringReport);
 }
 
 // Once termination runs, a reported check no longer ends the process: the

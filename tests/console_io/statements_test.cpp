@@ -86,6 +86,44 @@ TEST_F(LayerFixture, BeginChecks) {
   }
 }
 
+// A statement's set-up refuses a unit of a kind that takes no formatted
+// statement, and a unit already beyond its end of file; the report names
+// the unit.
+TEST(StatementSetUp, RefusesTheUnitItCannotUse) {
+  struct Case {
+    const char* what;
+    bool read;
+    const char* report;
+  } cases[] = {
+      {"a unit of another kind", false,
+       "\r\nrun-time error F6200: WRITE(data)\r\n- formatted I/O not consistent with OPEN "
+       "options\r\n"},
+      {"beyond end of file", true,
+       "\r\nrun-time error F6405: READ(CON)\r\n- external I/O illegal beyond end of file\r\n"},
+  };
+  for (const Case& c : cases) {
+    LayerSession s;
+    s.host.feed("1\n");
+    s.start();
+    int32_t value = 0;
+    int32_t status = s.run([&](ConsoleLayer& io) {
+      if (c.read) {
+        io.consoleInputUnit()->atEndOfFile = true;
+        io.beginRead(defaultInputUnit);
+        io.readInt32(value);
+      } else {
+        Unit* unit = ConsoleLayerTestAccess::connect(io, 0, 10, "data");
+        unit->kind = UnitKind{static_cast<int32_t>(highestFormattedKind) + 1};
+        io.beginWrite(10);
+        io.endWrite();
+      }
+    });
+    EXPECT_EQ(status, 1) << c.what;
+    EXPECT_EQ(s.host.err, c.report) << c.what;
+    EXPECT_EQ(value, 0) << c.what;
+  }
+}
+
 TEST_F(LayerFixture, HandledErrorsReturnTheirStatus) {
   host.feed("abc\n");
   start();

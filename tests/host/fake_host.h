@@ -73,6 +73,7 @@ class FakeHost : public Host {
   size_t largestAllocation = 0;  // in bytes, of all the run asked for
   std::vector<std::string> testedPaths;
   std::vector<StartedProgram> started;
+  std::vector<int32_t> handleCounts;  // what the run told the host, in order
   bool prepared = false;
   size_t liveAllocations() const { return live_.size(); }
 
@@ -98,6 +99,7 @@ class FakeHost : public Host {
   // all come back, which the tests check.
   bool endReleasesMemory() override { return false; }
   bool isLeadByte(unsigned char byte) override { return leadBytes.count(byte) > 0; }
+  void setHandleCount(int32_t count) override { handleCounts.push_back(count); }
 
  private:
   struct InputStep {

@@ -44,6 +44,9 @@ class FakeRig : public HostRig {
   void finish() override {}
   std::string received() override { return host_->out; }
 
+  // As the fake is set up here: no lead bytes.
+  bool singleByteCodePage() override { return host_->leadBytes.empty(); }
+
   std::string pathAt(Place place) override {
     return place == Place::existingDirectory ? directory : std::string(directory) + "/missing";
   }

@@ -1,8 +1,9 @@
 // One contract for every host: a table of the promises of the Host
 // interface, each set up as the situation it speaks of and checked through
 // the interface alone.  The POSIX host keeps them on real descriptors, the
-// Win32 host on real handles, and the fake host on its scripted ones, so the
-// in-process tests that run on the fake see what a real host would do.
+// Win32 host on real handles, and the fake host on its scripted ones, so that
+// where the table speaks the in-process tests that run on the fake see what
+// a real host would do.
 //
 // A rig puts one host into one situation: it makes the descriptor, plays
 // the other end (a writer that is late, a reader that drains a full pipe
@@ -85,6 +86,9 @@ class HostRig {
   virtual ProgramToStart programEndingWith(int32_t status) = 0;
   virtual ProgramToStart programEndedBySignal(int signal) { return programEndingWith(signal); }
   virtual ProgramToStart missingProgram() = 0;
+  // Whether the platform's code page has one byte to every character, so
+  // that no byte opens a double-byte one; the rig asks the platform itself.
+  virtual bool singleByteCodePage() = 0;
 };
 
 // How late a late writer or a slow reader acts.

@@ -21,6 +21,7 @@ enum class Action {
   start,
   startSignalled,
   startMissing,
+  leadBytes,  // the lead-byte test of every byte
 };
 
 struct Kinds {
@@ -215,6 +216,14 @@ std::vector<Row> contract() {
   Row missing{"a missing program is not started: not found", {}, Action::startMissing, ""};
   missing.pathError = HostError::notFound;
   rows.push_back(missing);
+
+  // The code page.
+  rows.push_back(
+      {"no ASCII byte opens a double-byte character, and on a single-byte code page "
+       "no byte does",
+       {},
+       Action::leadBytes,
+       ""});
   return rows;
 }
 
@@ -304,6 +313,14 @@ void processRow(HostRig& rig, const Row& row) {
     outcome = rig.host().startAndWait(rig.programEndingWith(0));
     EXPECT_TRUE(outcome.started);
     EXPECT_EQ(outcome.exitStatus, 0);
+  } else if (row.action == Action::leadBytes) {
+    int32_t leadBytes = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+      bool lead = rig.host().isLeadByte(static_cast<unsigned char>(byte));
+      EXPECT_FALSE(lead && byte < 0x80) << "byte " << byte;
+      leadBytes += lead ? 1 : 0;
+    }
+    EXPECT_EQ(leadBytes == 0, rig.singleByteCodePage()) << leadBytes << " lead bytes";
   } else if (row.action == Action::startSignalled) {
     ProgramOutcome outcome = rig.host().startAndWait(rig.programEndedBySignal(15));
     EXPECT_TRUE(outcome.started);

@@ -138,6 +138,9 @@ class PosixRig : public HostRig {
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
   }
 
+  // Bytes are taken as they are here, whatever the locale.
+  bool singleByteCodePage() override { return true; }
+
   std::string pathAt(Place place) override {
     switch (place) {
       case Place::existingDirectory:

@@ -127,6 +127,11 @@ class Win32Rig : public HostRig {
 
   std::string received() override { return received_; }
 
+  bool singleByteCodePage() override {
+    CPINFO info{};
+    return GetCPInfo(CP_ACP, &info) && info.MaxCharSize == 1;
+  }
+
   std::string pathAt(Place place) override {
     switch (place) {
       case Place::existingDirectory:

@@ -1,0 +1,52 @@
+// What the console layer's recovery points make of a raised error.  Each
+// first settles the unit the failing step worked on; then a statement's
+// step takes the error as its status when the statement handles it, and
+// otherwise has it reported and the process ended, while the outermost
+// point, around the main program, always does the latter.  (The exit
+// handler's point, which reports and goes on, is in
+// console_layer_lifetime.cpp.)
+#include "console_io/console_layer.h"
+
+#include "runtime/process.h"
+
+// The unit's state after an error: pending output and end of file are
+// forgotten, and a shared console drops the rest of its input line so the
+// next statement starts on a fresh one.  A record that failed had its
+// control bytes counted as written already; the next record must write its
+// own.  Returns the name the report shows, or nullptr when its kind shows
+// none.
+const char* ConsoleLayer::settleUnitAfterError(const RaisedError& raised) {
+  Unit* unit = kindShowsUnit(raised.kind) ? currentUnit_ : nullptr;
+  if (unit == nullptr)
+    return nullptr;
+  if (unit->kind == UnitKind::formattedSequential) {
+    unit->hasData = false;
+    unit->controlDone = false;
+    unit->atEndOfFile = false;
+    if (consoleIsShared() && unit == consoleInputUnit())
+      unit->record.reset();
+  }
+  bool endOfRecord = raised.error == endOfRecordEncountered;
+  unit->lastError = endOfRecord ? statusEndOfRecord : runtimeErrorNumber(raised.error);
+  return unit->name;
+}
+
+// Out of line and cold: the steps that catch an error should not pay for
+// what follows one.
+[[gnu::cold]] int32_t ConsoleLayer::settleStatementError(const RaisedError& raised) {
+  const char* unitName = settleUnitAfterError(raised);
+  if (!handlesError(statement_.flags, raised.error)) {
+    reportRaisedError(process_, raised, unitName);
+    // While termination runs a report ends nothing more: the step still
+    // comes back with the error's status.
+    if (!process_.terminationRunning())
+      process_.exitProgram(1);
+  }
+  statement_.flags = HandlingFlags{};
+  return statusOfError(raised.error);
+}
+
+void ConsoleLayer::endAfterError(const RaisedError& raised) {
+  reportRaisedError(process_, raised, settleUnitAfterError(raised));
+  process_.exitProgram(1);
+}
