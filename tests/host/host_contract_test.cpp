@@ -96,6 +96,8 @@ std::vector<Row> contract() {
       {"a late writer is waited for", late(from(Endpoint::pipe, line)), Action::readToEnd, line},
       {"a late writer on a non-blocking pipe is waited for, without spinning",
        late(from(Endpoint::nonBlockingPipe, line)), Action::readToEnd, line},
+      {"a non-blocking pipe whose writer closes after the wait is the end",
+       late(from(Endpoint::nonBlockingPipe)), Action::readToEnd, ""},
       {"a read interrupted by a signal is retried", interrupted(from(Endpoint::pipe, line)),
        Action::readToEnd, line},
       {"a wait for a non-blocking pipe interrupted by a signal is retried",
