@@ -12,6 +12,8 @@ target_include_directories(gtest BEFORE PUBLIC ${CMAKE_CURRENT_LIST_DIR}/googlet
 # The one in-process test that assumes POSIX: it drives the catalogue
 # generator through a POSIX shell command line.
 set(unit_test_filter TEST_FILTER "-CatalogueGenerator.RefusesTextsTheStoreCannotHold")
+# The in-process tests run in the prefix the wine fixture below sets up.
+set(unit_test_properties FIXTURES_REQUIRED wine)
 
 # A program as small as the command interpreter's stand-in can be: it shows
 # which file was started and the command line it received.
@@ -22,9 +24,18 @@ add_executable(show_command_line ${CMAKE_SOURCE_DIR}/tests/e2e/wine/show_command
 add_executable(show_inherited_files ${CMAKE_SOURCE_DIR}/tests/e2e/wine/show_inherited_files.cpp)
 add_executable(start_with_handles ${CMAKE_SOURCE_DIR}/tests/e2e/wine/start_with_handles.cpp)
 
+# The test builds look the heap over after start-up and at the end (see
+# Win32Host::stopIfHeapDamaged), and the prefix has the platform keep guard
+# bytes after every heap block and check freed ones (the global flags 0x10
+# and 0x20), so that a write past a block's end shows under wine.
+target_compile_definitions(greeting_core PRIVATE GREETING_CHECK_HEAP)
+
 # The first run of wine creates its prefix and says so on standard error;
-# that happens here, before any test compares what a program wrote.
-add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} cmd.exe /c exit 0)
+# that happens here, before any test compares what a program wrote.  It
+# sets the prefix's heap checking on for every later program.
+add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} reg.exe add
+         "HKLM\\System\\CurrentControlSet\\Control\\Session Manager" /v GlobalFlag
+         /t REG_DWORD /d 0x30 /f)
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 
 set(wine_e2e_scripts

@@ -131,6 +131,12 @@ std::vector<Row> contract() {
        Action::writeEmpty, ""},
       {"a device with no room: no space", from(Endpoint::fullDevice), Action::write, "x", 0,
        HostError::noSpace},
+      // A write that succeeds but moves nothing is no success: the device
+      // has no room, for one byte as for more.
+      {"a write that moves nothing of one byte: no space", from(Endpoint::pipeTakingNothing),
+       Action::write, "x", 0, HostError::noSpace},
+      {"a write that moves nothing of many bytes: no space", from(Endpoint::pipeTakingNothing),
+       Action::write, moreThanAPipeHolds(), 0, HostError::noSpace},
       {"a descriptor open for reading only: access denied", from(Endpoint::readOnly), Action::write,
        "x", 0, HostError::accessDenied},
       {"a pipe without a reader fails the write and ends nothing",
