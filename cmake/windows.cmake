@@ -23,6 +23,10 @@ add_executable(show_command_line ${CMAKE_SOURCE_DIR}/tests/e2e/wine/show_command
 # an inherited-files block of its own.
 add_executable(show_inherited_files ${CMAKE_SOURCE_DIR}/tests/e2e/wine/show_inherited_files.cpp)
 add_executable(start_with_handles ${CMAKE_SOURCE_DIR}/tests/e2e/wine/start_with_handles.cpp)
+# A program that starts as greeting.exe does and then meets a processor
+# exception, for the exception frame.
+add_executable(fault_program ${CMAKE_SOURCE_DIR}/tests/console_io/fault_program.cpp)
+target_link_libraries(fault_program PRIVATE greeting_core)
 
 # The test builds look the heap over after start-up and at the end (see
 # Win32Host::stopIfHeapDamaged), and the prefix has the platform keep guard
@@ -42,12 +46,13 @@ set(wine_e2e_scripts
   ${CMAKE_SOURCE_DIR}/tests/e2e/wine/dialog_test.sh
   ${CMAKE_SOURCE_DIR}/tests/e2e/wine/command_test.sh
   ${CMAKE_SOURCE_DIR}/tests/e2e/wine/console_test.sh
-  ${CMAKE_SOURCE_DIR}/tests/e2e/wine/handles_test.sh)
+  ${CMAKE_SOURCE_DIR}/tests/e2e/wine/handles_test.sh
+  ${CMAKE_SOURCE_DIR}/tests/e2e/wine/exception_test.sh)
 foreach(script IN LISTS wine_e2e_scripts)
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME wine_e2e.${name}
            COMMAND bash ${script} $<TARGET_FILE:greeting> $<TARGET_FILE:show_command_line>
                    ${GREETING_WINE} $<TARGET_FILE:show_inherited_files>
-                   $<TARGET_FILE:start_with_handles>)
+                   $<TARGET_FILE:start_with_handles> $<TARGET_FILE:fault_program>)
   set_tests_properties(wine_e2e.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
 endforeach()
