@@ -26,7 +26,7 @@ namespace {
 
 std::vector<std::string> split(const std::string& line) {
   std::vector<char*> list(splitArgumentRoom(line.c_str()));
-  std::vector<char> text(line.size() + 1);
+  std::vector<char> text(splitTextRoom(line.c_str()));
   int32_t count = splitCommandLine(line.c_str(), list.data(), text.data());
   if (count < 1 || static_cast<size_t>(count) >= list.size())
     fail("the count does not fit the room asked for", line);

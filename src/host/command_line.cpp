@@ -46,6 +46,10 @@ const char* copyArgument(const char* c, char*& text) {
 // always suffice.
 size_t splitArgumentRoom(const char* line) { return std::strlen(line) + 2; }
 
+// No byte of the line is copied twice, and each argument's terminator
+// takes the place of a blank that the split drops, or of the line's own.
+size_t splitTextRoom(const char* line) { return std::strlen(line) + 1; }
+
 int32_t splitCommandLine(const char* line, char** list, char* text) {
   int32_t count = 0;
   const char* c = line;

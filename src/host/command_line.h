@@ -14,8 +14,7 @@
 // first argument) ends at the first blank outside quotes and knows no
 // backslash rules.  Writes the pointers (ending with nullptr) to `list`,
 // which needs room for splitArgumentRoom(line) entries, and the texts to
-// `text`, which needs at most strlen(line) + 1 bytes (no byte is copied
-// twice, and each argument's terminator takes the place of a blank that
-// the split drops); returns the count.
+// `text`, which needs splitTextRoom(line) bytes; returns the count.
 int32_t splitCommandLine(const char* line, char** list, char* text);
 size_t splitArgumentRoom(const char* line);
+size_t splitTextRoom(const char* line);

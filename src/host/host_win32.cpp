@@ -187,11 +187,9 @@ const char* const* Win32Host::argumentStrings() {
   const char* line = GetCommandLineA();
   if (line == nullptr)
     return nullptr;
-  // The pointers, then the texts: the split copies no byte twice and ends
-  // each argument in a blank it drops, so the texts fit the line's length
-  // and one terminator.
+  // The pointers, then the texts, in one block.
   size_t pointers = sizeof(char*) * splitArgumentRoom(line);
-  size_t room = pointers + std::strlen(line) + 1;
+  size_t room = pointers + splitTextRoom(line);
   arguments_ = static_cast<char**>(allocate(room));
   if (arguments_ == nullptr)
     return nullptr;

@@ -20,17 +20,21 @@ namespace {
 // either.
 std::vector<std::string> split(const std::string& line) {
   size_t room = splitArgumentRoom(line.c_str());
+  size_t textRoom = splitTextRoom(line.c_str());
   auto list = std::make_unique<char*[]>(room);
-  auto text = std::make_unique<char[]>(line.size() + 1);
+  // One byte more than asked for, so a text that takes it shows in any
+  // build, not only under the sanitizer.
+  auto text = std::make_unique<char[]>(textRoom + 1);
+  text[textRoom] = '#';
   int32_t count = splitCommandLine(line.c_str(), list.get(), text.get());
   EXPECT_GE(count, 1) << line;
   EXPECT_LT(static_cast<size_t>(count), room) << line;
   EXPECT_EQ(list[static_cast<size_t>(count)], nullptr) << line;
+  EXPECT_EQ(text[textRoom], '#') << "the texts took more than their room: " << line;
   std::vector<std::string> arguments;
   for (int32_t i = 0; i < count; ++i) {
     const char* argument = list[static_cast<size_t>(i)];
-    EXPECT_TRUE(argument >= text.get() &&
-                argument + std::strlen(argument) < text.get() + line.size() + 1)
+    EXPECT_TRUE(argument >= text.get() && argument + std::strlen(argument) < text.get() + textRoom)
         << "argument " << i << " lies outside the text of " << line;
     arguments.emplace_back(argument);
   }
