@@ -67,9 +67,15 @@ TEST(InheritedFiles, MoreSlotsThanTheFirst32) {
     std::vector<unsigned char> block(inheritedFilesSize(count, handleBytes));
     ASSERT_EQ(block.size(), 4 + count * (1 + handleBytes));
     writeInheritedFiles(block.data(), count, flags.data(), handles.data(), handleBytes);
-    uint64_t second = 0;
-    std::memcpy(&second, block.data() + 4 + count + handleBytes, handleBytes);
-    EXPECT_EQ(second, handles[1]) << handleBytes << "-byte handles";
+    // Slot 1's handle, in the machine's order, at its width.
+    const unsigned char* second = block.data() + 4 + count + handleBytes;
+    uint32_t narrow = 0;
+    uint64_t wide = 0;
+    if (handleBytes == 4)
+      std::memcpy(&narrow, second, 4);
+    else
+      std::memcpy(&wide, second, 8);
+    EXPECT_EQ(handleBytes == 4 ? narrow : wide, handles[1]) << handleBytes << "-byte handles";
     InheritedFiles read(block.data(), block.size(), handleBytes);
     ASSERT_EQ(read.count(), count);
     for (int32_t slot = 0; slot < count; ++slot) {
