@@ -12,6 +12,8 @@ target_include_directories(gtest BEFORE PUBLIC ${CMAKE_CURRENT_LIST_DIR}/googlet
 # The one in-process test that assumes POSIX: it drives the catalogue
 # generator through a POSIX shell command line.
 set(unit_test_filter TEST_FILTER "-CatalogueGenerator.RefusesTextsTheStoreCannotHold")
+# The in-process tests run in the prefix the wine fixture below sets up.
+set(unit_test_properties FIXTURES_REQUIRED wine)
 
 # A program as small as the command interpreter's stand-in can be: it shows
 # which file was started and the command line it received.
@@ -21,22 +23,36 @@ add_executable(show_command_line ${CMAKE_SOURCE_DIR}/tests/e2e/wine/show_command
 # an inherited-files block of its own.
 add_executable(show_inherited_files ${CMAKE_SOURCE_DIR}/tests/e2e/wine/show_inherited_files.cpp)
 add_executable(start_with_handles ${CMAKE_SOURCE_DIR}/tests/e2e/wine/start_with_handles.cpp)
+# A program that starts as greeting.exe does and then meets a processor
+# exception, for the exception frame.
+add_executable(fault_program ${CMAKE_SOURCE_DIR}/tests/console_io/fault_program.cpp)
+target_link_libraries(fault_program PRIVATE greeting_core)
+
+# The test builds look the heap over after start-up and at the end (see
+# Win32Host::stopIfHeapDamaged), and the prefix has the platform keep guard
+# bytes after every heap block and check freed ones (the global flags 0x10
+# and 0x20), so that a write past a block's end shows under wine.
+target_compile_definitions(greeting_core PRIVATE GREETING_CHECK_HEAP)
 
 # The first run of wine creates its prefix and says so on standard error;
-# that happens here, before any test compares what a program wrote.
-add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} cmd.exe /c exit 0)
+# that happens here, before any test compares what a program wrote.  It
+# sets the prefix's heap checking on for every later program.
+add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} reg.exe add
+         "HKLM\\System\\CurrentControlSet\\Control\\Session Manager" /v GlobalFlag
+         /t REG_DWORD /d 0x30 /f)
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 
 set(wine_e2e_scripts
   ${CMAKE_SOURCE_DIR}/tests/e2e/wine/dialog_test.sh
   ${CMAKE_SOURCE_DIR}/tests/e2e/wine/command_test.sh
   ${CMAKE_SOURCE_DIR}/tests/e2e/wine/console_test.sh
-  ${CMAKE_SOURCE_DIR}/tests/e2e/wine/handles_test.sh)
+  ${CMAKE_SOURCE_DIR}/tests/e2e/wine/handles_test.sh
+  ${CMAKE_SOURCE_DIR}/tests/e2e/wine/exception_test.sh)
 foreach(script IN LISTS wine_e2e_scripts)
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME wine_e2e.${name}
            COMMAND bash ${script} $<TARGET_FILE:greeting> $<TARGET_FILE:show_command_line>
                    ${GREETING_WINE} $<TARGET_FILE:show_inherited_files>
-                   $<TARGET_FILE:start_with_handles>)
+                   $<TARGET_FILE:start_with_handles> $<TARGET_FILE:fault_program>)
   set_tests_properties(wine_e2e.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
 endforeach()

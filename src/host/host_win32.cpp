@@ -13,12 +13,17 @@
 #include <cstring>
 
 #include "host/command_conventions.h"
+#include "host/command_line.h"
+#include "host/environment_block.h"
 #include "host/inherited_files.h"
 
 namespace {
 
 constexpr DWORD noSerialisation = HEAP_NO_SERIALIZE;  // one thread only
 constexpr SIZE_T initialHeapSize = 4096;
+#ifdef GREETING_CHECK_HEAP
+constexpr UINT heapDamagedStatus = 70;
+#endif
 
 // The platform hands an exception back here when nothing claimed it; the
 // process ends at once with the exception code, running nothing else.
@@ -68,40 +73,6 @@ bool isDeviceOrSharingCode(DWORD code) {
   return code >= ERROR_WRITE_PROTECT && code <= ERROR_SHARING_BUFFER_EXCEEDED;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-// Copies one argument after the program name, applying the backslash and
-// double-quote rules; returns where the scan stopped.
-const char* copyArgument(const char* c, char*& text) {
-  bool quoted = false;
-  while (*c != '\0' && (quoted || !isBlank(*c))) {
-    if (*c == '\\') {
-      size_t backslashes = 0;
-      for (; *c == '\\'; ++c)
-        ++backslashes;
-      bool beforeQuote = *c == '"';
-      for (size_t i = 0; i < (beforeQuote ? backslashes / 2 : backslashes); ++i)
-        *text++ = '\\';
-      if (beforeQuote && backslashes % 2 == 1)
-        *text++ = *c++;
-      continue;
-    }
-    if (*c == '"') {
-      if (quoted && c[1] == '"') {
-        *text++ = '"';
-        c += 2;
-        continue;
-      }
-      quoted = !quoted;
-      ++c;
-      continue;
-    }
-    *text++ = *c++;
-  }
-  *text++ = '\0';
-  return c;
-}
-
 }  // namespace
 
 HostError hostErrorForWindowsCode(uint32_t code, WindowsCall call) {
@@ -112,32 +83,6 @@ HostError hostErrorForWindowsCode(uint32_t code, WindowsCall call) {
   if (call == WindowsCall::other && isDeviceOrSharingCode(code))
     return HostError::accessDenied;
   return HostError::other;
-}
-
-size_t splitArgumentRoom(const char* line) { return std::strlen(line) + 2; }
-
-int32_t splitCommandLine(const char* line, char** list, char* text) {
-  int32_t count = 0;
-  const char* c = line;
-  list[count++] = text;
-  bool quoted = false;
-  for (; *c != '\0' && (quoted || !isBlank(*c)); ++c) {
-    if (*c == '"')
-      quoted = !quoted;
-    else
-      *text++ = *c;
-  }
-  *text++ = '\0';
-  for (;;) {
-    while (isBlank(*c))
-      ++c;
-    if (*c == '\0')
-      break;
-    list[count++] = text;
-    c = copyArgument(c, text);
-  }
-  list[count] = nullptr;
-  return count;
 }
 
 Win32Host::Win32Host()
@@ -223,19 +168,16 @@ void Win32Host::release(void* block) {
 const char* const* Win32Host::environmentStrings() {
   if (environment_ != nullptr)
     return environment_;
-  char* block = GetEnvironmentStrings();
+  const char* block = GetEnvironmentStrings();
   if (block == nullptr)
     return nullptr;
-  size_t count = 0;
-  for (const char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1)
-    ++count;
-  environment_ = static_cast<char**>(allocate(sizeof(char*) * (count + 1)));
+  size_t size = environmentBlockSize(block);
+  environment_ =
+      static_cast<const char**>(allocate(sizeof(char*) * environmentListRoom(block, size)));
   if (environment_ == nullptr)
     return nullptr;
-  size_t i = 0;
-  for (char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1)
-    environment_[i++] = entry;
-  environment_[i] = nullptr;
+  listEnvironment(block, size, environment_);
+  stopIfHeapDamaged();
   return environment_;
 }
 
@@ -245,15 +187,14 @@ const char* const* Win32Host::argumentStrings() {
   const char* line = GetCommandLineA();
   if (line == nullptr)
     return nullptr;
-  // The pointers, then the texts: the split copies no byte twice and ends
-  // each argument in a blank it drops, so the texts fit the line's length
-  // and one terminator.
+  // The pointers, then the texts, in one block.
   size_t pointers = sizeof(char*) * splitArgumentRoom(line);
-  size_t room = pointers + std::strlen(line) + 1;
+  size_t room = pointers + splitTextRoom(line);
   arguments_ = static_cast<char**>(allocate(room));
   if (arguments_ == nullptr)
     return nullptr;
   splitCommandLine(line, arguments_, reinterpret_cast<char*>(arguments_) + pointers);
+  stopIfHeapDamaged();
   return arguments_;
 }
 
@@ -328,7 +269,29 @@ ProgramOutcome Win32Host::startAndWait(const ProgramToStart& program) {
   return {true, static_cast<int32_t>(exitCode), HostError::none};
 }
 
-void Win32Host::endProcess(int32_t status) { ExitProcess(static_cast<UINT>(status)); }
+void Win32Host::endProcess(int32_t status) {
+  stopIfHeapDamaged();
+  ExitProcess(static_cast<UINT>(status));
+}
+
+bool Win32Host::heapIntact() {
+  return heap_ == nullptr || HeapValidate(heap_, 0, nullptr) != FALSE;
+}
+
+// The Windows test builds look the heap over once start-up has built its
+// lists and when the process ends, since no sanitizer runs there: a block
+// written past its end stops the run with a message of its own and a
+// status no other end gives.
+void Win32Host::stopIfHeapDamaged() {
+#ifdef GREETING_CHECK_HEAP
+  if (heapIntact())
+    return;
+  static const char message[] = "\r\ngreeting: the heap is damaged\r\n";
+  DWORD written = 0;
+  WriteFile(handles_[standardError], message, sizeof message - 1, &written, nullptr);
+  ExitProcess(heapDamagedStatus);
+#endif
+}
 
 bool Win32Host::isLeadByte(unsigned char byte) {
   return IsDBCSLeadByteEx(codePage_, byte) != FALSE;

@@ -33,7 +33,13 @@ class Win32Host : public Host {
   bool isLeadByte(unsigned char byte) override;
   void setHandleCount(int32_t count) override;
 
+  // Whether the heap's own check finds every block of it sound.  Where the
+  // platform keeps guard bytes after each block (as the tests' wine prefix
+  // has it do), a write past a block's end shows here.
+  bool heapIntact();
+
  private:
+  void stopIfHeapDamaged();
   void takeOverHandles();
   void* standardHandle(int descriptor) const;
   void* inheritedFilesBlock(unsigned short& size);
@@ -45,7 +51,7 @@ class Win32Host : public Host {
   void* heap_;
   unsigned codePage_ = 0;
   char** arguments_ = nullptr;
-  char** environment_ = nullptr;
+  const char** environment_ = nullptr;
 };
 
 // What a Windows system error code means in our terms.  Most calls tell
@@ -56,17 +62,3 @@ class Win32Host : public Host {
 // on.  Every code not listed means HostError::other.
 enum class WindowsCall { other, write };
 HostError hostErrorForWindowsCode(uint32_t code, WindowsCall call = WindowsCall::other);
-
-// Splits a command line the way programs on this platform split theirs:
-// blanks and tabs separate arguments; a double quote opens or closes a
-// quoted part in which they are ordinary; 2n backslashes before a double
-// quote stand for n backslashes, 2n+1 for n and a literal double quote; two
-// double quotes inside a quoted part stand for one.  The program name (the
-// first argument) ends at the first blank outside quotes and knows no
-// backslash rules.  Writes the pointers (ending with nullptr) to `list`,
-// which needs room for splitArgumentRoom(line) entries, and the texts to
-// `text`, which needs at most strlen(line) + 1 bytes (no byte is copied
-// twice, and each argument's terminator takes the place of a blank that
-// the split drops); returns the count.
-int32_t splitCommandLine(const char* line, char** list, char* text);
-size_t splitArgumentRoom(const char* line);

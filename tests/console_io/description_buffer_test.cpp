@@ -83,6 +83,9 @@ TEST(DescriptionBuffer, GrowsAndKeepsEveryItem) {
       {"one text longer than two steps", {10, 59500}, 1, 80000},
       {"one text longer than a step", {10, 45000, 10}, 1, 60000},
       {"a text that fits, but not with the reserve", {10, 19500}, 1, 40000},
+      // Its records take some 19830 bytes of the 20000: it fits, with fewer
+      // than the reserve's 1000 left over, so the buffer grows before it.
+      {"a text that would leave less than the reserve", {10, 18000}, 1, 40000},
   };
   for (const Case& c : cases) {
     LayerSession s;

@@ -121,6 +121,9 @@ const ValueCase valueCases[] = {
     {"-", "-         ", "0"},
     {"12" + ctrlZ + "34", "12" + ctrlZ + "34     ", "12"},
     {"\xc7\xfc", "\xc7\xfc        ", "error F6101"},
+    // A year of 260 digits: one more than the value buffer keeps beside
+    // its terminator, so it cannot be a 32-bit integer.
+    {std::string(256, '0') + "1985", "0000000000", "error F6100"},
 };
 
 TEST(ListInput, OneLineIntoATextAndAnInteger) {

@@ -67,8 +67,6 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"FileToFileLf", InputKind::regularFile, OutputKind::regularFile, answersLf},
         DialogCase{"FileToFileCrLf", InputKind::regularFile, OutputKind::regularFile, answersCrLf},
         DialogCase{"PipeToFile", InputKind::pipe, OutputKind::regularFile, answersCrLf},
-        DialogCase{"TerminalToPipe", InputKind::terminal, OutputKind::pipe, answersLf},
-        DialogCase{"PipeToTerminal", InputKind::pipe, OutputKind::terminal, answersLf},
         DialogCase{"PipeWriterPausingMidLine",
                    InputKind::pipe,
                    OutputKind::pipe,
@@ -82,6 +80,72 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"TenMegabyteLineThroughPipe", InputKind::pipe, OutputKind::pipe,
                    longSurnameLine}),
     [](const testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+
+// Every pairing of device kinds for standard input and output.  Only both
+// on the terminal share one console unit; only a terminal on standard input
+// limits a line to the record.  A first name line of 140 characters shows
+// which way each was decided: from a terminal it is a buffer overflow, from
+// a file or a pipe the name is its first 10 characters.
+struct PairingCase {
+  InputKind input;
+  OutputKind output;
+};
+
+const char* kindName(InputKind kind) {
+  return kind == InputKind::terminal ? "Terminal" : kind == InputKind::pipe ? "Pipe" : "File";
+}
+
+const char* kindName(OutputKind kind) {
+  return kind == OutputKind::terminal ? "Terminal" : kind == OutputKind::pipe ? "Pipe" : "File";
+}
+
+void PrintTo(const PairingCase& c, std::ostream* os) {
+  *os << kindName(c.input) << "To" << kindName(c.output);
+}
+
+class DeviceKindPairing : public testing::TestWithParam<PairingCase> {};
+
+TEST_P(DeviceKindPairing, ChoosesTheUnitsAndTheLineRule) {
+  const PairingCase& c = GetParam();
+  const bool shared = c.input == InputKind::terminal && c.output == OutputKind::terminal;
+  RunResult worked = runProgram(RunOptions().from(c.input, answersLf).to(c.output));
+  ASSERT_FALSE(worked.timedOut);
+  EXPECT_EQ(worked.standardOutput, (shared ? interactiveUpToReply() : redirectedUpToReply()) + crlf)
+      << "the worked example";
+  EXPECT_EQ(worked.standardError, "");
+  EXPECT_EQ(worked.exitStatus, 0);
+
+  const std::string longName(140, 'A');
+  RunResult overlong =
+      runProgram(RunOptions().from(c.input, longName + "\nVeli\n1985\n\n").to(c.output));
+  ASSERT_FALSE(overlong.timedOut);
+  if (c.input == InputKind::terminal) {
+    // The shared console ended the prompt's line before it waited; the exit
+    // handler ends the line that is still open either way.
+    EXPECT_EQ(overlong.standardOutput, upToFirstPrompt() + (shared ? crlf : "") + crlf);
+    EXPECT_EQ(overlong.standardError,
+              "\r\nrun-time error F6407: READ(CON)\r\n- terminal buffer overflow\r\n");
+    EXPECT_EQ(overlong.exitStatus, 1);
+  } else {
+    std::string name = "AAAAAAAAAA Veli";
+    name.resize(20, ' ');
+    EXPECT_EQ(overlong.standardOutput, redirectedUpToReply(name + aliVeli1985.substr(20)) + crlf);
+    EXPECT_EQ(overlong.standardError, "");
+    EXPECT_EQ(overlong.exitStatus, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DeviceKindPairing, testing::ValuesIn([] {
+      std::vector<PairingCase> cases;
+      for (InputKind input : {InputKind::terminal, InputKind::regularFile, InputKind::pipe})
+        for (OutputKind output : {OutputKind::terminal, OutputKind::regularFile, OutputKind::pipe})
+          cases.push_back({input, output});
+      return cases;
+    }()),
+    [](const testing::TestParamInfo<PairingCase>& info) {
+      return std::string(kindName(info.param.input)) + "To" + kindName(info.param.output);
+    });
 
 // Standard input and output both the terminal: one shared unit, so each
 // input statement ends the prompt's line itself before it waits.

@@ -28,6 +28,8 @@ class FakeRig : public HostRig {
       return "the fake starts no program; what it reports is scripted";
     if (situation.endpoint == Endpoint::nullCharacterDevice)
       return "the fake's null device is the POSIX one";
+    if (situation.endpoint == Endpoint::pipeTakingNothing)
+      return "the fake moves nothing without a reason only to try the writer's own loop";
     if (situation.interrupted)
       return "no signal interrupts the fake, whose calls never wait";
     return nullptr;

@@ -32,6 +32,7 @@ enum class Endpoint {
   pipeWithoutReader,    // its read end closed
   fullPipe,             // full until a slow reader drains it
   fullNonBlockingPipe,  // the same, left non-blocking
+  pipeTakingNothing,    // full and in no-wait mode: a write succeeds and moves nothing
   closed,               // a descriptor that is not open
 };
 

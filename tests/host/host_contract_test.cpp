@@ -97,6 +97,8 @@ std::vector<Row> contract() {
       {"a late writer is waited for", late(from(Endpoint::pipe, line)), Action::readToEnd, line},
       {"a late writer on a non-blocking pipe is waited for, without spinning",
        late(from(Endpoint::nonBlockingPipe, line)), Action::readToEnd, line},
+      {"a non-blocking pipe whose writer closes after the wait is the end",
+       late(from(Endpoint::nonBlockingPipe)), Action::readToEnd, ""},
       {"a read interrupted by a signal is retried", interrupted(from(Endpoint::pipe, line)),
        Action::readToEnd, line},
       {"a wait for a non-blocking pipe interrupted by a signal is retried",
@@ -130,6 +132,12 @@ std::vector<Row> contract() {
        Action::writeEmpty, ""},
       {"a device with no room: no space", from(Endpoint::fullDevice), Action::write, "x", 0,
        HostError::noSpace},
+      // A write that succeeds but moves nothing is no success: the device
+      // has no room, for one byte as for more.
+      {"a write that moves nothing of one byte: no space", from(Endpoint::pipeTakingNothing),
+       Action::write, "x", 0, HostError::noSpace},
+      {"a write that moves nothing of many bytes: no space", from(Endpoint::pipeTakingNothing),
+       Action::write, moreThanAPipeHolds(), 0, HostError::noSpace},
       {"a descriptor open for reading only: access denied", from(Endpoint::readOnly), Action::write,
        "x", 0, HostError::accessDenied},
       {"a pipe without a reader fails the write and ends nothing",

@@ -53,6 +53,39 @@ TEST(InheritedFiles, WritesCountFlagsThenHandlesAndReadsThemBack) {
   EXPECT_EQ(second, 0x2cu);
 }
 
+// A parent with more files than a handle table's first 32 hands over a
+// block of as many slots: the handles sit after all of the flags.
+TEST(InheritedFiles, MoreSlotsThanTheFirst32) {
+  const int32_t count = 40;
+  std::vector<unsigned char> flags(count);
+  std::vector<uint64_t> handles(count);
+  for (int32_t slot = 0; slot < count; ++slot) {
+    flags[static_cast<size_t>(slot)] = static_cast<unsigned char>(slot < 3 ? 0x81 : 0x00);
+    handles[static_cast<size_t>(slot)] = 0x100 + 4 * static_cast<uint64_t>(slot);
+  }
+  for (size_t handleBytes : {size_t{4}, size_t{8}}) {
+    std::vector<unsigned char> block(inheritedFilesSize(count, handleBytes));
+    ASSERT_EQ(block.size(), 4 + count * (1 + handleBytes));
+    writeInheritedFiles(block.data(), count, flags.data(), handles.data(), handleBytes);
+    // Slot 1's handle, in the machine's order, at its width.
+    const unsigned char* second = block.data() + 4 + count + handleBytes;
+    uint32_t narrow = 0;
+    uint64_t wide = 0;
+    if (handleBytes == 4)
+      std::memcpy(&narrow, second, 4);
+    else
+      std::memcpy(&wide, second, 8);
+    EXPECT_EQ(handleBytes == 4 ? narrow : wide, handles[1]) << handleBytes << "-byte handles";
+    InheritedFiles read(block.data(), block.size(), handleBytes);
+    ASSERT_EQ(read.count(), count);
+    for (int32_t slot = 0; slot < count; ++slot) {
+      EXPECT_EQ(read.flags(slot), flags[static_cast<size_t>(slot)]) << "slot " << slot;
+      EXPECT_EQ(read.handle(slot), handles[static_cast<size_t>(slot)])
+          << "slot " << slot << ", " << handleBytes << "-byte handles";
+    }
+  }
+}
+
 TEST(InheritedFiles, ABlockTooShortForItsCountHoldsNoSlot) {
   struct Case {
     const char* name;

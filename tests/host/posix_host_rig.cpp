@@ -82,6 +82,8 @@ class PosixRig : public HostRig {
   const char* lacks(const Situation& situation, Check check) override {
     if (situation.endpoint == Endpoint::nullCharacterDevice)
       return "/dev/null is no terminal here";
+    if (situation.endpoint == Endpoint::pipeTakingNothing)
+      return "a write here either moves bytes or fails";
 #ifdef GREETING_UNDER_EMULATOR
     // The emulator runs the spawn's child as a fork of its own, so a
     // program that cannot be run comes back as one started that ends

@@ -83,7 +83,8 @@ class Win32Rig : public HostRig {
     switch (situation.endpoint) {
       case Endpoint::nonBlockingPipe:
       case Endpoint::fullNonBlockingPipe:
-        return "the standard handles a parent hands down here are never left in no-wait mode";
+        return "a pipe in no-wait mode is not waited for here (a full one takes nothing: rows of "
+               "their own)";
       case Endpoint::socket:
         return "no socket among the standard handles here";
       case Endpoint::nullDevice:
@@ -260,6 +261,8 @@ class Win32Rig : public HostRig {
         CreatePipe(&read, &write, nullptr, 0);
         CloseHandle(read);
         return write;
+      case Endpoint::pipeTakingNothing:
+        return fullNoWaitPipe();
       case Endpoint::fullDevice:
         return openFullDevice();
       case Endpoint::readOnly:
@@ -267,6 +270,28 @@ class Win32Rig : public HostRig {
       default:
         return nullptr;  // closed
     }
+  }
+
+  // A named pipe in no-wait mode, filled a byte at a time until a write
+  // succeeds without moving anything; nobody reads it.
+  HANDLE fullNoWaitPipe() {
+    std::string name = "\\\\.\\pipe\\greeting-contract-" + std::to_string(GetCurrentProcessId());
+    other_ =
+        CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND,
+                         PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_NOWAIT, 1, 0, 64, 0, nullptr);
+    HANDLE write = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    if (other_ == INVALID_HANDLE_VALUE || write == INVALID_HANDLE_VALUE ||
+        !SetNamedPipeHandleState(write, &mode, nullptr, nullptr)) {
+      ADD_FAILURE() << "no full no-wait pipe: error " << GetLastError();
+      return write;
+    }
+    DWORD moved = 1;
+    for (int i = 0; moved == 1 && i < (1 << 20); ++i) {
+      if (!WriteFile(write, "x", 1, &moved, nullptr))
+        ADD_FAILURE() << "the rig's own write failed: error " << GetLastError();
+    }
+    return write;
   }
 
   std::unique_ptr<Win32Host> host_;

@@ -1,7 +1,10 @@
 // Tests of the Win32 host's own logic, run under the Windows build only:
-// the Windows error codes in our terms, splitting a command line and the
-// environment block.  What it promises as a host (reads, writes, device
-// tests, the existence test, starting a program) is the host contract's.
+// the Windows error codes in our terms, and the command line and the
+// environment block as the process received them (their parsers are
+// tested on every platform in command_line_test.cpp and
+// environment_block_test.cpp).  What it promises as a host (reads, writes,
+// device tests, the existence test, starting a program) is the host
+// contract's.
 #ifdef _WIN32
 
 #include "host/host_win32.h"
@@ -9,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,39 +48,39 @@ TEST(WindowsErrorCodes, GroupedIntoNotFoundAccessDeniedAndOther) {
   }
 }
 
-std::vector<std::string> split(const std::string& line) {
-  std::vector<char*> list(splitArgumentRoom(line.c_str()));
-  std::string text(2 * line.size() + 2, '\0');
-  int32_t count = splitCommandLine(line.c_str(), list.data(), text.data());
-  std::vector<std::string> arguments(list.begin(), list.begin() + count);
-  EXPECT_EQ(list[static_cast<size_t>(count)], nullptr) << line;
-  return arguments;
-}
-
-TEST(Win32Host, SplitsCommandLines) {
-  struct Case {
-    std::string line;
-    std::vector<std::string> arguments;
-  } cases[] = {
-      {"greeting.exe", {"greeting.exe"}},
-      {"\"C:\\Program Files\\greeting.exe\"  a\tb  ",
-       {"C:\\Program Files\\greeting.exe", "a", "b"}},
-      {"p \"one two\" x\"y z\"w", {"p", "one two", "xy zw"}},
-      {"p a\\\\b \\\\\"c d\" e\\\"f", {"p", "a\\\\b", "\\c d", "e\"f"}},
-      {"p \"a\"\"b\" \"\"", {"p", "a\"b", ""}},
-      {"C:\\dir\\p.exe x", {"C:\\dir\\p.exe", "x"}},  // no backslash rules in the name
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(split(c.line), c.arguments) << c.line;
-}
-
+// The list holds every entry of the process's block but the platform's
+// own "=" ones, in order, and its end marker; written one pointer past its
+// block, the heap's guard bytes (on in the tests' wine prefix) show it.
 TEST(Win32Host, EnvironmentIsTheProcessBlock) {
   ASSERT_TRUE(SetEnvironmentVariableA("GREETING_HOST_TEST", "a=b"));
+  std::vector<std::string> expected;
+  char* block = GetEnvironmentStringsA();
+  ASSERT_NE(block, nullptr);
+  for (const char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1) {
+    if (*entry != '=')
+      expected.emplace_back(entry);
+  }
+  FreeEnvironmentStringsA(block);
+
   Win32Host host;
-  bool found = false;
+  std::vector<std::string> listed;
   for (const char* const* entry = host.environmentStrings(); *entry != nullptr; ++entry)
-    found = found || std::string(*entry) == "GREETING_HOST_TEST=a=b";
-  EXPECT_TRUE(found);
+    listed.emplace_back(*entry);
+  EXPECT_EQ(listed, expected);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "GREETING_HOST_TEST=a=b"), listed.end());
+  EXPECT_TRUE(host.heapIntact()) << "a block of the heap was written past its end";
+}
+
+// The command line as the process received it, split: its first argument
+// is the program that runs these tests.
+TEST(Win32Host, ArgumentsAreTheProcessCommandLine) {
+  Win32Host host;
+  const char* const* arguments = host.argumentStrings();
+  ASSERT_NE(arguments, nullptr);
+  ASSERT_NE(arguments[0], nullptr);
+  std::string name = arguments[0];
+  EXPECT_NE(name.find("unit_tests"), std::string::npos) << name;
+  EXPECT_TRUE(host.heapIntact()) << "a block of the heap was written past its end";
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #
 # Each test script is called by CTest as
 #   bash SCRIPT GREETING_EXE SHOW_COMMAND_LINE_EXE WINE \
-#        SHOW_INHERITED_FILES_EXE START_WITH_HANDLES_EXE
+#        SHOW_INHERITED_FILES_EXE START_WITH_HANDLES_EXE FAULT_PROGRAM_EXE
 # and exits with status 0 when every check passed.  A check compares bytes
 # exactly; on a mismatch both sides are shown as od -c dumps.
 set -u
@@ -13,6 +13,7 @@ show_command_line=$2
 wine=$3
 show_inherited_files=$4
 start_with_handles=$5
+fault_program=$6
 export WINEDEBUG=-all
 
 scratch=$(mktemp -d)

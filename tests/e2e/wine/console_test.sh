@@ -25,10 +25,7 @@ shared_up_to_reply="$up_to_first_prompt${crlf}Ali${crlf}Soyadiniz:${crlf}Veli${c
 shared_up_to_reply+="Dogum yiliniz:${crlf}1985$crlf$crlf$greeting_line$crlf$welcome_line$crlf"
 shared_up_to_reply+="$closing_prompt$crlf"
 
-in_console "Ali${cr}Veli${cr}1985${cr}${cr}"
-check "worked example typed ahead: the shared-console layout" "$shared_up_to_reply$crlf$crlf" "$scratch/out"
-check "worked example typed ahead: nothing on standard error" "" "$scratch/err"
-check_status "worked example typed ahead" 0 "$status"
+answers=$'Ali\nVeli\n1985\n\n'
 
 in_console "Ali${cr}Veli${cr}1985${cr}echo hi there${cr}"
 check "a reply run by cmd.exe: its echo, then the command's output" \
@@ -51,16 +48,71 @@ if grep -q Soyadiniz "$scratch/out"; then
   failures=$((failures + 1))
 fi
 
-# The console on one side only: two console units, the split layout.
-in_console "Ali${cr}Veli${cr}1985${cr}${cr}" --stdout "$scratch/file"
-check "typed at the console, output to a file: the split layout" \
-  "$redirected_up_to_reply$crlf" "$scratch/file"
-check_status "typed at the console, output to a file" 0 "$status"
+# --- every pairing of the console, a file and a pipe ---
+# Only both on the console share one console unit; only the console on
+# standard input limits a line to the record.  A first name line of 140
+# characters shows which way each was decided: typed at the console it is
+# a buffer overflow, from a file or a pipe the name is its first 10
+# characters.
+long_name=$(printf 'A%.0s' $(seq 140))
+cut_name="AAAAAAAAAA Veli"
+while [ ${#cut_name} -lt 20 ]; do cut_name+=" "; done
+cut_line="Merhaba $cut_name${greeting_line:28}"
+cut_up_to_reply=${redirected_up_to_reply/"$greeting_line"/"$cut_line"}
+overflow="${crlf}run-time error F6407: READ(CON)${crlf}- terminal buffer overflow$crlf"
 
-printf 'Ali\nVeli\n1985\n\n' > "$scratch/answers"
-in_console "" --stdin "$scratch/answers"
-check "input from a file, output to the console: the split layout" \
-  "$redirected_up_to_reply$crlf" "$scratch/out"
-check_status "input from a file, output to the console" 0 "$status"
+# in_pairing INPUT OUTPUT LINES: greeting.exe with standard input and output
+# each the console, a file or a pipe, given LINES (LF ends a line; typed at
+# the console, Enter is CR); leaves what standard output received in
+# $scratch/result, standard error in $scratch/err and the status in $status.
+in_pairing() {
+  local options=() typed=""
+  printf '%s' "$3" > "$scratch/lines"
+  case $1 in
+    console) typed=${3//$'\n'/$cr} ;;
+    file) options+=(--stdin "$scratch/lines") ;;
+    pipe) options+=(--stdin-pipe "$scratch/lines") ;;
+  esac
+  case $2 in
+    file) options+=(--stdout "$scratch/result") ;;
+    pipe) options+=(--stdout-pipe "$scratch/result") ;;
+  esac
+  in_console "$typed" "${options[@]}"
+  [ "$2" = console ] && cp "$scratch/out" "$scratch/result"
+}
+
+for input in console file pipe; do
+  for output in console file pipe; do
+    pairing="input $input, output $output"
+    in_pairing "$input" "$output" "$answers"
+    if [ "$input$output" = consoleconsole ]; then
+      check "$pairing: the shared-console layout" "$shared_up_to_reply$crlf$crlf" "$scratch/result"
+    else
+      check "$pairing: the split layout" "$redirected_up_to_reply$crlf" "$scratch/result"
+    fi
+    check "$pairing: nothing on standard error" "" "$scratch/err"
+    check_status "$pairing" 0 "$status"
+
+    in_pairing "$input" "$output" "$long_name"$'\nVeli\n1985\n\n'
+    if [ "$input" = console ]; then
+      check "$pairing, a 140-character line: report" "$overflow" "$scratch/err"
+      check_status "$pairing, a 140-character line" 1 "$status"
+      if [ "$output" = console ]; then
+        # How the console wraps the echo of the long line is its own affair.
+        head -c ${#up_to_first_prompt} "$scratch/result" > "$scratch/shown"
+        check "$pairing, a 140-character line: the dialog stops at the first prompt" \
+          "$up_to_first_prompt" "$scratch/shown"
+      else
+        check "$pairing, a 140-character line: the first prompt and the exit's line end" \
+          "$up_to_first_prompt$crlf" "$scratch/result"
+      fi
+    else
+      check "$pairing, a 140-character line: the name cut to 10 characters" \
+        "$cut_up_to_reply$crlf" "$scratch/result"
+      check "$pairing, a 140-character line: nothing on standard error" "" "$scratch/err"
+      check_status "$pairing, a 140-character line" 0 "$status"
+    fi
+  done
+done
 
 finish

@@ -2,12 +2,15 @@
 """Runs a program under wine in a console window: a pseudo-terminal, which
 wine's console host serves, on standard input, standard output or both.
 
-    console_window.py [--stdin FILE] [--stdout FILE] [--timeout SECONDS]
+    console_window.py [--stdin FILE | --stdin-pipe FILE]
+                      [--stdout FILE | --stdout-pipe FILE] [--timeout SECONDS]
                       TYPED OUT ERR WINE PROGRAM [ARGUMENT...]
 
 The bytes of the file TYPED are typed ahead (before the program starts);
 standard input and standard output are the terminal unless --stdin or
---stdout names a file for them; standard error is a pipe.  What the
+--stdout names a file for them, or --stdin-pipe or --stdout-pipe a file
+whose bytes a pipe hands to standard input or takes from standard output;
+standard error is a pipe.  What the
 terminal showed goes to OUT, with the console host's cursor and title
 escapes taken out, and standard error to ERR.  Exits with the program's
 status, or 124 when it did not end within the time limit (it is then
@@ -38,15 +41,16 @@ def raw_enough(fd):
     termios.tcsetattr(fd, termios.TCSANOW, attributes)
 
 
-def start(command, slave, stdin_path, stdout_path, stderr_write):
+def start(command, slave, stdin, stdout, stderr_write):
+    """stdin and stdout are the descriptors to hand over, None for the
+    terminal."""
     pid = os.fork()
     if pid == 0:
         try:
             os.setsid()
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
-            stdin = os.open(stdin_path, os.O_RDONLY) if stdin_path else slave
-            stdout = (os.open(stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
-                      if stdout_path else slave)
+            stdin = slave if stdin is None else stdin
+            stdout = slave if stdout is None else stdout
             os.dup2(stdin, 0)
             os.dup2(stdout, 1)
             os.dup2(stderr_write, 2)
@@ -60,7 +64,9 @@ def start(command, slave, stdin_path, stdout_path, stderr_write):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--stdin")
+    parser.add_argument("--stdin-pipe")
     parser.add_argument("--stdout")
+    parser.add_argument("--stdout-pipe")
     parser.add_argument("--timeout", type=float, default=60)
     parser.add_argument("typed")
     parser.add_argument("out")
@@ -75,12 +81,29 @@ def main():
     # Typed ahead: queued on the terminal before the program starts.
     os.write(master, keys)
     stderr_read, stderr_write = os.pipe()
-    pid = start(options.command, slave, options.stdin, options.stdout, stderr_write)
-    os.close(slave)
-    os.close(stderr_write)
+    stdin = stdout = stdin_write = stdout_read = None
+    if options.stdin:
+        stdin = os.open(options.stdin, os.O_RDONLY)
+    elif options.stdin_pipe:
+        stdin, stdin_write = os.pipe()
+    if options.stdout:
+        stdout = os.open(options.stdout, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    elif options.stdout_pipe:
+        stdout_read, stdout = os.pipe()
+    pid = start(options.command, slave, stdin, stdout, stderr_write)
+    for fd in (slave, stderr_write, stdin, stdout):
+        if fd is not None:
+            os.close(fd)
+    if stdin_write is not None:
+        # Small enough for the pipe to hold at once; then its end.
+        with open(options.stdin_pipe, "rb") as piped:
+            os.write(stdin_write, piped.read())
+        os.close(stdin_write)
 
-    shown, errors = bytearray(), bytearray()
+    shown, errors, piped_out = bytearray(), bytearray(), bytearray()
     open_fds = {master: shown, stderr_read: errors}
+    if stdout_read is not None:
+        open_fds[stdout_read] = piped_out
     deadline = time.monotonic() + options.timeout
     status = None
     while True:
@@ -123,6 +146,9 @@ def main():
         out.write(CONSOLE_ESCAPES.sub(b"", bytes(shown)))
     with open(options.err, "wb") as err:
         err.write(bytes(errors))
+    if options.stdout_pipe:
+        with open(options.stdout_pipe, "wb") as out:
+            out.write(bytes(piped_out))
     return status if status >= 0 else 128 - status
 
 

@@ -56,20 +56,29 @@ check_status "the block a started program receives" 0 "$status"
 
 # --- a parent's block, taken over at start-up ---
 # Slot 1 of the block is a file while the standard output handle is the
-# parent's own: the dialog goes to the file.
-start_with block "$scratch/slot1"
-check "a parent's block: the dialog in the file of slot 1" "$redirected_up_to_reply$crlf" "$scratch/slot1"
-check "a parent's block: nothing on the standard output handle" "" "$scratch/out"
-check "a parent's block: nothing on standard error" "" "$scratch/err"
-check_status "a parent's block" 0 "$status"
+# parent's own: the dialog goes to the file, in a block of three slots as
+# in one of 40, past a handle table's first 32.
+for taken in "block:a parent's block" "wide-block:a parent's block of 40 slots"; do
+  mode=${taken%%:*} what=${taken#*:}
+  start_with "$mode" "$scratch/slot1"
+  check "$what: the dialog in the file of slot 1" "$redirected_up_to_reply$crlf" "$scratch/slot1"
+  check "$what: nothing on the standard output handle" "" "$scratch/out"
+  check "$what: nothing on standard error" "" "$scratch/err"
+  check_status "$what" 0 "$status"
+done
 
-# Blocks that are not taken over, so the standard handles serve: the same
-# block one byte too short for its count, and one whose slot 1 is marked
-# not open.
-for ignored in "short-block:a block too short for its count" "closed-slot:a slot marked not open"; do
+# Slots that are not taken over, so the standard handles serve: the block
+# one byte too short for its count, slot 1 marked not open (flags 0, or
+# the text mark alone with a handle that would serve), and slot 1 marked
+# open with a value that is no handle of the process.
+for ignored in "short-block:a block too short for its count" \
+    "closed-slot:a slot marked not open" \
+    "text-only-slot:a slot with the text mark alone" \
+    "no-handle-slot:a slot whose value is no handle"; do
   mode=${ignored%%:*} what=${ignored#*:}
   start_with "$mode" "$scratch/slot1"
   check "$what: the dialog on standard output" "$redirected_up_to_reply$crlf" "$scratch/out"
+  check "$what: nothing on standard error" "" "$scratch/err"
   check "$what: the file of slot 1 untouched" "" "$scratch/slot1"
   check_status "$what" 0 "$status"
 done

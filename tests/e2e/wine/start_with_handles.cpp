@@ -13,14 +13,25 @@
 //       over every whole slot that fits and makes those the standard
 //       handles; a block one byte short would still hand over slot 1.)
 //   start_with_handles closed-slot FILE PROGRAM
-//       the whole block, with slot 1's flags saying it is not open.
+//       the whole block, with slot 1's flags saying it is not open;
+//   start_with_handles text-only-slot FILE PROGRAM
+//       the same with slot 1's flags the text mark alone, without the open
+//       one;
+//   start_with_handles no-handle-slot FILE PROGRAM
+//       slot 1 marked open, but its handle a value that is no handle of
+//       the child (FILE is opened, not handed over);
+//   start_with_handles wide-block FILE PROGRAM
+//       a block of 40 slots, more than a handle table's first 32, whose
+//       slot 1 is FILE and whose slots past the standard ones are closed.
 //
 // Standard input and standard error are this program's own.  Waits for
 // PROGRAM and ends with its status (or 99 when something here failed).
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -32,26 +43,46 @@ HANDLE openInheritable(const char* path, DWORD access, DWORD disposition) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// A value no process is handed as a handle: far past any table wine keeps,
+// and a multiple of 4 as handles are.
+HANDLE noHandle() { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x00fffff0)); }
+
+// The block: a 32-bit count, a flag byte per slot, then a handle per slot.
+std::vector<unsigned char> blockOf(const std::vector<unsigned char>& flags,
+                                   const std::vector<HANDLE>& handles) {
+  int count = static_cast<int>(flags.size());
+  std::vector<unsigned char> block(sizeof count + flags.size() * (1 + sizeof(HANDLE)));
+  std::memcpy(block.data(), &count, sizeof count);
+  std::memcpy(block.data() + sizeof count, flags.data(), flags.size());
+  for (size_t slot = 0; slot < handles.size(); ++slot)
+    std::memcpy(block.data() + sizeof count + flags.size() + slot * sizeof(HANDLE), &handles[slot],
+                sizeof(HANDLE));
+  return block;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(
-        stderr, "usage: start_with_handles read-only|block|short-block|closed-slot FILE PROGRAM\n");
+  const char* const modes[] = {"read-only",      "block",          "short-block", "closed-slot",
+                               "text-only-slot", "no-handle-slot", "wide-block"};
+  const char* mode = argc == 4 ? argv[1] : "";
+  bool known = false;
+  for (const char* m : modes)
+    known = known || std::strcmp(mode, m) == 0;
+  if (!known) {
+    std::fprintf(stderr, "usage: start_with_handles MODE FILE PROGRAM (unknown mode %s)\n", mode);
     return setupFailed;
   }
-  const char* mode = argv[1];
-  bool readOnly = std::strcmp(mode, "read-only") == 0;
-  bool shortBlock = std::strcmp(mode, "short-block") == 0;
-  bool closedSlot = std::strcmp(mode, "closed-slot") == 0;
-  if (!readOnly && !shortBlock && !closedSlot && std::strcmp(mode, "block") != 0) {
-    std::fprintf(stderr, "unknown mode %s\n", mode);
-    return setupFailed;
-  }
+  auto is = [mode](const char* m) { return std::strcmp(mode, m) == 0; };
+  bool readOnly = is("read-only");
   HANDLE file = readOnly ? openInheritable(argv[2], GENERIC_READ, OPEN_EXISTING)
                          : openInheritable(argv[2], GENERIC_WRITE, CREATE_ALWAYS);
   if (file == INVALID_HANDLE_VALUE) {
     std::fprintf(stderr, "cannot open %s: error %lu\n", argv[2], GetLastError());
+    return setupFailed;
+  }
+  if (GetFileType(noHandle()) != FILE_TYPE_UNKNOWN) {
+    std::fprintf(stderr, "the value chosen as no handle is one here\n");
     return setupFailed;
   }
 
@@ -60,24 +91,29 @@ int main(int argc, char** argv) {
   startup.cb = sizeof startup;
   HANDLE standard[3] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
                         GetStdHandle(STD_ERROR_HANDLE)};
-  unsigned char block[sizeof(int) + 3 * (1 + sizeof(HANDLE))];
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = standard[0];
   startup.hStdOutput = readOnly ? file : standard[1];
   startup.hStdError = standard[2];
+  std::vector<unsigned char> block;
   if (!readOnly) {
-    int count = 3;
-    std::memcpy(block, &count, sizeof count);
-    HANDLE slots[3] = {standard[0], file, standard[2]};
-    for (int slot = 0; slot < 3; ++slot) {
-      block[sizeof count + slot] = 0x81;  // open, text mode, a file
-      if (closedSlot && slot == 1)
-        block[sizeof count + slot] = 0x00;  // the same handle, marked not open
-      std::memcpy(block + sizeof count + 3 + slot * sizeof(HANDLE), &slots[slot], sizeof(HANDLE));
+    // Open, text mode, a file; slot 1 as the mode says.
+    std::vector<unsigned char> flags = {0x81, 0x81, 0x81};
+    std::vector<HANDLE> handles = {standard[0], file, standard[2]};
+    if (is("closed-slot"))
+      flags[1] = 0x00;
+    if (is("text-only-slot"))
+      flags[1] = 0x80;
+    if (is("no-handle-slot"))
+      handles[1] = noHandle();
+    if (is("wide-block")) {
+      flags.resize(40, 0x00);
+      handles.resize(40, INVALID_HANDLE_VALUE);
     }
-    size_t cutOff = sizeof count + 3 + sizeof(HANDLE) + sizeof(HANDLE) / 2;
-    startup.cbReserved2 = static_cast<WORD>(shortBlock ? cutOff : sizeof block);
-    startup.lpReserved2 = block;
+    block = blockOf(flags, handles);
+    size_t cutOff = sizeof(int) + 3 + sizeof(HANDLE) + sizeof(HANDLE) / 2;
+    startup.cbReserved2 = static_cast<WORD>(is("short-block") ? cutOff : block.size());
+    startup.lpReserved2 = block.data();
   }
 
   char commandLine[MAX_PATH + 3];
