@@ -1,9 +1,11 @@
+#!/usr/bin/env bash
 # A processor exception in a program that started as greeting.exe does:
 # the platform hands it to the program's unhandled-exception filter, and
 # the process ends at once with the exception's code as its status.  No
 # exit handler runs and nothing is written after the fault: standard output
 # holds the one record written before it, without even the line end the
 # console layer's exit handler would add, and standard error stays empty.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh" "$@"
 
 # run_fault WHICH: the fault program in cmd.exe, which shows the whole
