@@ -6,14 +6,13 @@
 #include <string>
 
 #include "dialog/run_in_process.h"
+#include "runtime/report_texts.h"
 
 namespace {
 
 std::string report(const std::string& head, const std::string& text) {
   return "\r\nrun-time error " + head + "\r\n- " + text + "\r\n";
 }
-
-const std::string endOfFile = report("F6501: READ(CON)", "end of file encountered");
 
 struct ErrorCase {
   const char* what;
@@ -41,21 +40,21 @@ TEST(ErrorReports, EveryInputErrorOfARun) {
   };
   auto year = [&](std::string value) { return redirected("Ali\nVeli\n" + value + "\n\n"); };
   const ErrorCase cases[] = {
-      {"end of input at the first prompt", redirected(""), endOfFile},
-      {"end of input at the second prompt", redirected("Ali\n"), endOfFile},
-      {"end of input at the third prompt", redirected("Ali\nVeli\n"), endOfFile},
-      {"end of input at a terminal", typed({"Ali\n"}), endOfFile},
-      {"Ctrl-Z before the line end of a block", redirected("Ali\n\x1a\r\n"), endOfFile},
+      {"end of input at the first prompt", redirected(""), endOfFileReport},
+      {"end of input at the second prompt", redirected("Ali\n"), endOfFileReport},
+      {"end of input at the third prompt", redirected("Ali\nVeli\n"), endOfFileReport},
+      {"end of input at a terminal", typed({"Ali\n"}), endOfFileReport},
+      {"Ctrl-Z before the line end of a block", redirected("Ali\n\x1a\r\n"), endOfFileReport},
       // Valid lines follow each Ctrl-Z, so only the Ctrl-Z can end the run
       // at the first prompt; any other byte tested would let it go on.
       {"Ctrl-Z before CR LF in a block from a pipe", piped({"Ali\n\x1a\r\n", "Veli\n1985\n\n"}),
-       endOfFile},
+       endOfFileReport},
       {"Ctrl-Z and Enter after text at a terminal", typed({"Ali\x1a\n", "Veli\n", "1985\n", "\n"}),
-       endOfFile},
+       endOfFileReport},
       {"Ctrl-Z and Enter alone at a terminal", typed({"\x1a\n", "Veli\n", "1985\n", "\n"}),
-       endOfFile},
+       endOfFileReport},
       {"Ctrl-Z before CR LF at a terminal that ends lines so",
-       typed({"Ali\x1a\r\n", "Veli\r\n", "1985\r\n", "\r\n"}), endOfFile},
+       typed({"Ali\x1a\r\n", "Veli\r\n", "1985\r\n", "\r\n"}), endOfFileReport},
       {"read failure", [](FakeHost& h) { h.failRead(); },
        report("F6500: READ(CON)", "file not open for reading or file locked")},
       {"terminal line of 132 characters", typed({std::string(132, 'a') + "\n"}),

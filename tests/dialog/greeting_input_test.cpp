@@ -8,6 +8,7 @@
 
 #include "dialog/run_in_process.h"
 #include "dialog/transcript.h"
+#include "runtime/report_texts.h"
 
 namespace {
 
@@ -50,9 +51,6 @@ RunOutcome runFromPipe(const std::vector<std::string>& writes) {
   return runWith(host);
 }
 
-const std::string endOfFile =
-    "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n";
-
 TEST(PipeInput, CtrlZIsDecidedByTheBytesAlone) {
   const std::string longLine(131, 'a');
   struct Case {
@@ -86,7 +84,7 @@ TEST(PipeInput, CtrlZIsDecidedByTheBytesAlone) {
     RunOutcome first = runFromPipe(timings[0]);
     EXPECT_EQ(first.status, c.status) << c.what;
     if (c.greetedName == nullptr) {
-      EXPECT_EQ(first.err, endOfFile) << c.what;
+      EXPECT_EQ(first.err, endOfFileReport) << c.what;
       EXPECT_EQ(first.out.find("Merhaba"), std::string::npos) << c.what;
     } else {
       EXPECT_EQ(first.err, "") << c.what;
@@ -132,7 +130,7 @@ TEST(FileInput, CtrlZKeepsTheBlockRule) {
     EXPECT_EQ(outcome.status, c.status) << c.what;
     if (c.greetedName == nullptr) {
       // Input ends at the first question, whose line exit ends.
-      EXPECT_EQ(outcome.err, endOfFile) << c.what;
+      EXPECT_EQ(outcome.err, endOfFileReport) << c.what;
       EXPECT_EQ(outcome.out, transcript::upToFirstPrompt() + transcript::crlf) << c.what;
     } else {
       EXPECT_EQ(outcome.err, "") << c.what;
@@ -205,7 +203,7 @@ TEST(CarriageReturnTerminal, LineRulesStay) {
       {"131 characters", true, std::string(131, 'a') + "\rVeli\r1985\r\r", 0, ""},
       // The CR is the block's last byte, its LF the first of the next read.
       {"131 characters, CR LF", true, std::string(131, 'a') + "\r\nVeli\r\n1985\r\n\r\n", 0, ""},
-      {"Ctrl-Z before CR LF", true, "Ali\x1a\r\nVeli\r\n1985\r\n\r\n", 1, endOfFile},
+      {"Ctrl-Z before CR LF", true, "Ali\x1a\r\nVeli\r\n1985\r\n\r\n", 1, endOfFileReport},
       // Only the LF right after a CR goes with it: Ctrl-J on its own is an
       // empty line, which the name's read skips, so the run still goes on.
       {"Ctrl-J after CR LF", true, "Ali\r\n\nVeli\r1985\r\r", 0, ""},
@@ -213,13 +211,13 @@ TEST(CarriageReturnTerminal, LineRulesStay) {
       // here the pause's reply, so the line after it runs no command.
       {"Ctrl-J after a line that LF ended", true, "Ali\rVeli\r1985\n\necho hi\r", 0, ""},
       {"132 characters", true, std::string(132, 'a') + "\rVeli\r1985\r\r", 1, overflow},
-      {"Ctrl-Z before Enter", true, "Ali\x1a\rVeli\r1985\r\r", 1, endOfFile},
-      {"Ctrl-Z alone", true, "\x1a\rVeli\r1985\r\r", 1, endOfFile},
+      {"Ctrl-Z before Enter", true, "Ali\x1a\rVeli\r1985\r\r", 1, endOfFileReport},
+      {"Ctrl-Z alone", true, "\x1a\rVeli\r1985\r\r", 1, endOfFileReport},
       {"Ctrl-Z inside the line", true, "Al\x1ai\rVeli\r1985\r\r", 0, ""},
       {"Ctrl-J still ends a line", true, "Ali\nVeli\r1985\n\r", 0, ""},
       // At a terminal whose Enter is LF the CRs are no line ends, so the
       // whole typed text is one line, the first name's.
-      {"CR at an LF terminal", false, "Ali\rVeli\r1985\r\r", 1, endOfFile},
+      {"CR at an LF terminal", false, "Ali\rVeli\r1985\r\r", 1, endOfFileReport},
   };
   for (const Case& c : cases) {
     FakeHost host;

@@ -18,7 +18,7 @@ namespace {
 
 using namespace transcript;
 
-const std::string answers = "Ali\nVeli\n1985\n\n";
+const std::string workedExampleInput = "Ali\nVeli\n1985\n\n";
 const std::chrono::milliseconds pause{300};
 
 // The program waits for a non-blocking pipe instead of failing its read or
@@ -29,17 +29,17 @@ TEST(NonBlockingDescriptorsTest, NothingIsLostAndNothingFails) {
     RunOptions options;
   } cases[] = {
       {"input from a late writer",
-       RunOptions().from(InputKind::pipe).nonBlockingInput().thenAfter(pause, answers)},
+       RunOptions().from(InputKind::pipe).nonBlockingInput().thenAfter(pause, workedExampleInput)},
       {"input from a writer pausing mid-line", RunOptions()
                                                    .from(InputKind::pipe, "Al")
                                                    .nonBlockingInput()
                                                    .thenAfter(pause, "i\nVeli\n1985\n\n")},
       {"output into a full pipe read later",
-       RunOptions().from(InputKind::pipe, answers).fullNonBlockingOutput(pause)},
+       RunOptions().from(InputKind::pipe, workedExampleInput).fullNonBlockingOutput(pause)},
       {"both at once", RunOptions()
                            .from(InputKind::pipe)
                            .nonBlockingInput()
-                           .thenAfter(pause, answers)
+                           .thenAfter(pause, workedExampleInput)
                            .fullNonBlockingOutput(pause * 2)},
   };
   for (const Case& c : cases) {

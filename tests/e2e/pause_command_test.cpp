@@ -18,7 +18,7 @@ namespace {
 
 using namespace transcript;
 
-const std::string answers = "Ali\nVeli\n1985\n";
+const std::string threeAnswers = "Ali\nVeli\n1985\n";
 
 // An interpreter that shows exactly the arguments it was given, one per
 // line between brackets.
@@ -50,7 +50,7 @@ TEST_P(PauseReplyTest, RunsTheTrimmedReply) {
     comspec = directory.path() + "/no-such-interpreter";
 
   RunResult result = runProgram(RunOptions()
-                                    .from(InputKind::pipe, answers + c.replyLine)
+                                    .from(InputKind::pipe, threeAnswers + c.replyLine)
                                     .to(OutputKind::pipe)
                                     .withEnvironment("COMSPEC", comspec));
 
@@ -98,11 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
 // it would be a command too.
 TEST(PauseCommandTest, LineAfterTheCommandIsNeverRun) {
   TemporaryDirectory directory;
-  RunResult result = runProgram(RunOptions()
-                                    .from(InputKind::pipe, answers + "touch first\ntouch second\n")
-                                    .to(OutputKind::pipe)
-                                    .withEnvironment("COMSPEC", std::nullopt)
-                                    .inDirectory(directory.path()));
+  RunResult result =
+      runProgram(RunOptions()
+                     .from(InputKind::pipe, threeAnswers + "touch first\ntouch second\n")
+                     .to(OutputKind::pipe)
+                     .withEnvironment("COMSPEC", std::nullopt)
+                     .inDirectory(directory.path()));
 
   ASSERT_FALSE(result.timedOut);
   struct stat status;
@@ -119,7 +120,7 @@ TEST(PauseCommandTest, ReplyBeginningWithADashIsTheCommand) {
   TemporaryDirectory directory;
   directory.writeFile("-say", "#!/bin/sh\necho \"said $1\"\n", true);
   RunResult result = runProgram(RunOptions()
-                                    .from(InputKind::pipe, answers + "-say hi\n")
+                                    .from(InputKind::pipe, threeAnswers + "-say hi\n")
                                     .to(OutputKind::pipe)
                                     .withEnvironment("COMSPEC", std::nullopt)
                                     .withEnvironment("PATH", directory.path() + ":/usr/bin:/bin"));
@@ -135,9 +136,9 @@ TEST(PauseCommandTest, ReplyBeginningWithADashIsTheCommand) {
 TEST(PauseCommandTest, LastLineOfAFileWithoutItsLineEnd) {
   for (size_t total : {131u, 132u}) {
     std::string reply = "echo HELLO";
-    reply += std::string(total - answers.size() - reply.size(), ' ');
+    reply += std::string(total - threeAnswers.size() - reply.size(), ' ');
     RunResult result = runProgram(RunOptions()
-                                      .from(InputKind::regularFile, answers + reply)
+                                      .from(InputKind::regularFile, threeAnswers + reply)
                                       .to(OutputKind::pipe)
                                       .withEnvironment("COMSPEC", std::nullopt));
 
@@ -165,7 +166,7 @@ class TerminalPauseTest : public testing::TestWithParam<TerminalReplyCase> {};
 TEST_P(TerminalPauseTest, ReadsTheReplyFromTheTerminal) {
   const TerminalReplyCase& c = GetParam();
   RunResult result = runProgram(RunOptions()
-                                    .from(InputKind::terminal, answers + c.typedReply)
+                                    .from(InputKind::terminal, threeAnswers + c.typedReply)
                                     .to(OutputKind::terminal)
                                     .withEnvironment("COMSPEC", std::nullopt));
 

@@ -14,3 +14,5 @@ inline const char* const fatalMessages[] = {
 inline constexpr char heapReport[] = "\r\nrun-time error F6700\r\n- heap space limit exceeded\r\n";
 inline constexpr char substringReport[] =
     "\r\nrun-time error F6097: $DEBUG\r\n- CHARACTER substring expression out of range\r\n";
+inline constexpr char endOfFileReport[] =
+    "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n";
