@@ -96,6 +96,31 @@ altered_copy() {  # file offset copy
   printf '%b' "\\$(printf '%03o' $(((byte + 1) % 256)))" | dd of="$3" bs=1 seek="$2" conv=notrunc status=none
 }
 
+# Whether REMOVED, a program whose signature was taken off, is UNSIGNED.
+# The signature starts at a multiple of 8 bytes, so signing pads a program
+# of another length with zeros (the 32-bit one, which its table of long
+# section names ends, is such a program), and the padding stays when the
+# signature goes, with the header checksum that covers it; so a padded
+# program must differ from the unsigned one in those bytes alone.
+unsigned_again() {  # removed unsigned
+  local removed=$1 unsigned=$2 size
+  size=$(stat -c %s "$unsigned")
+  if [ $((size % 8)) = 0 ]; then
+    cmp "$removed" "$unsigned"
+    return
+  fi
+  [ "$(stat -c %s "$removed")" = $(((size + 7) / 8 * 8)) ] || return 1
+  [ -z "$(tail -c +$((size + 1)) "$removed" | tr -d '\0')" ] || return 1
+  # The checksum: 64 bytes into the optional header, which follows the
+  # 4-byte signature and 20-byte file header at the offset in 0x3c.
+  local header checksum differences
+  header=$(od -An -tu4 --endian=little -j 60 -N 4 "$unsigned")
+  checksum=$((header + 24 + 64))
+  differences=$(cmp -l -n "$size" "$removed" "$unsigned" || true)
+  awk -v first=$((checksum + 1)) -v last=$((checksum + 4)) \
+    '$1 < first || $1 > last { outside = 1 } END { exit outside }' <<<"$differences"
+}
+
 # Each signed file must verify against the run's authority, carry
 # SOURCE_DATE_EPOCH as its signing time, and be refused against another
 # authority and once one byte of what the signature covers has changed:
@@ -131,10 +156,10 @@ check_authenticode() {  # build
   # Taking the signature off the packed program gives back the unsigned
   # one, as the install strips it (strip stamps the release's time into
   # the header, as it does when cpack runs it).
-  rm -rf "$scratch/unsigned"
+  rm -rf "$scratch/unsigned" "$scratch/removed.exe"
   SOURCE_DATE_EPOCH=$epoch cmake --install "$build" --strip --prefix "$scratch/unsigned" >/dev/null
   osslsigncode remove-signature -in "$program"/greeting-*/greeting.exe -out "$scratch/removed.exe" >/dev/null
-  cmp "$scratch/removed.exe" "$scratch/unsigned/greeting.exe" ||
+  unsigned_again "$scratch/removed.exe" "$scratch/unsigned/greeting.exe" ||
     fail "greeting.exe without its signature differs from the unsigned program"
   echo "$build: greeting.exe, the installer and the .msi signed at $signing_time, verified, refused when altered or against another authority"
 }
