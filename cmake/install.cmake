@@ -18,6 +18,9 @@
 #   GREETING_VERSION      the packages' version, the project's by default
 #                         (CMakeLists.txt); another one makes packages for
 #                         checking upgrades from an older version
+# and, read from the environment when cpack runs, the Authenticode key that
+# signs the Windows program and packages (GREETING_SIGN_KEY,
+# GREETING_SIGN_CERT, GREETING_SIGN_PASS_FILE: packaging/windows_signing.cmake).
 # Every date a package carries (the change log's, the manual page's, the
 # time stamps inside the archives) is SOURCE_DATE_EPOCH: taken from the
 # environment when set, else the time of the last commit, so the same
@@ -129,7 +132,12 @@ if(WIN32)
     set(CPACK_GREETING_MSI_UPGRADE_CODE 2D9A6F13-C4E8-4B52-8F07-A1B3C5D7E902)
   endif()
   set(CPACK_GREETING_MSI_SOURCE ${install_root}/packaging/greeting.wxs)
-  set(CPACK_POST_BUILD_SCRIPTS ${install_root}/packaging/windows_msi.cmake)
+  # greeting.exe is signed in the staging directory before it is packed,
+  # the installer and the .msi once they are made, when a key is given
+  # (packaging/windows_signing.cmake).
+  set(CPACK_PRE_BUILD_SCRIPTS ${install_root}/packaging/windows_sign_program.cmake)
+  set(CPACK_POST_BUILD_SCRIPTS ${install_root}/packaging/windows_msi.cmake
+                               ${install_root}/packaging/windows_sign_packages.cmake)
 else()
   install(TARGETS greeting RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The page carries the release's version and date.
@@ -174,6 +182,20 @@ else()
   list(JOIN static_sources ", " GREETING_STATIC_BUILT_USING)
 
   set(CPACK_GENERATOR DEB)
+  # The package's architecture is the one the compiler builds for, which a
+  # cross build does not share with the machine (CPack would ask dpkg,
+  # which answers for the machine).
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE compiler_target
+                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+  if(NOT failed)
+    execute_process(COMMAND dpkg-architecture --host-type ${compiler_target} --query DEB_HOST_ARCH
+                    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+                    ERROR_QUIET RESULT_VARIABLE failed)
+  endif()
+  if(failed OR NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    message(FATAL_ERROR "no Debian architecture for the compiler's target ${compiler_target}"
+                        " (dpkg-architecture, from dpkg-dev, names it)")
+  endif()
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION misc)
