@@ -128,6 +128,12 @@ unsigned_again() {  # removed unsigned
 # string pool (bytes between its streams are not covered).
 check_authenticode() {  # build
   local build=$1 epoch signing_time
+  # A scratch folder of the build's own, as the two bitnesses are checked
+  # at the same time; the helpers below write into it too.
+  local signing
+  signing=$scratch/$(basename "$build")-signing
+  local scratch=$signing
+  mkdir -p "$scratch"
   epoch=$(sed -n 's/^set(CPACK_GREETING_SOURCE_DATE_EPOCH "\([0-9]*\)")$/\1/p' "$build/CPackConfig.cmake")
   [ -n "$epoch" ] || fail "$build/CPackConfig.cmake names no SOURCE_DATE_EPOCH"
   signing_time=$(LC_ALL=C date -u -d "@$epoch" '+%b %e %H:%M:%S %Y GMT')

@@ -27,6 +27,13 @@ add_executable(start_with_handles ${CMAKE_SOURCE_DIR}/tests/e2e/wine/start_with_
 # exception, for the exception frame.
 add_executable(fault_program ${CMAKE_SOURCE_DIR}/tests/console_io/fault_program.cpp)
 target_link_libraries(fault_program PRIVATE greeting_core)
+# Compiled as the library it links, as the in-process tests are (see
+# tests/CMakeLists.txt: the 32-bit MinGW linker cannot match a class's type
+# information across intermediate and ordinary objects).
+get_target_property(core_link_time_optimised greeting_core INTERPROCEDURAL_OPTIMIZATION)
+if(core_link_time_optimised)
+  set_property(TARGET fault_program PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
+endif()
 
 # The test builds look the heap over after start-up and at the end (see
 # Win32Host::stopIfHeapDamaged), and the prefix has the platform keep guard

@@ -34,3 +34,35 @@ timed() {
   echo "--- $name: $((SECONDS - start)) s (status $status)"
   return "$status"
 }
+
+# beside NAME COMMAND...: starts COMMAND in the background, its output into
+# build-logs/NAME.log.  settle: waits for each command started so, shows
+# its log whole once it has ended, in the order they were started, and
+# fails when any of them failed.  For steps that spend much of their time
+# waiting on emulators, so that one runs while another waits.
+beside_names=()
+beside_pids=()
+beside() {
+  local name=$1
+  shift
+  mkdir -p build-logs
+  "$@" >"build-logs/$name.log" 2>&1 &
+  beside_names+=("$name")
+  beside_pids+=("$!")
+}
+settle() {
+  local i result status=0
+  for i in "${!beside_pids[@]}"; do
+    result=0
+    wait "${beside_pids[$i]}" || result=$?
+    echo "=== ${beside_names[$i]} (build-logs/${beside_names[$i]}.log)"
+    cat "build-logs/${beside_names[$i]}.log"
+    if [ "$result" -ne 0 ]; then
+      echo "=== ${beside_names[$i]} FAILED (status $result)"
+      status=1
+    fi
+  done
+  beside_names=()
+  beside_pids=()
+  return "$status"
+}
