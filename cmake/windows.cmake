@@ -35,11 +35,16 @@ if(core_link_time_optimised)
   set_property(TARGET fault_program PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
 endif()
 
-# The test builds look the heap over after start-up and at the end (see
-# Win32Host::stopIfHeapDamaged), and the prefix has the platform keep guard
-# bytes after every heap block and check freed ones (the global flags 0x10
-# and 0x20), so that a write past a block's end shows under wine.
-target_compile_definitions(greeting_core PRIVATE GREETING_CHECK_HEAP)
+# The default builds look the heap over after start-up and at the end (see
+# Win32Host::stopIfHeapDamaged), and every test prefix has the platform
+# keep guard bytes after every heap block and check freed ones (the global
+# flags 0x10 and 0x20), so that a write past a block's end shows under
+# wine.  The release builds are what ships, byte for byte (.ci/package
+# packs the very program their tests ran), so they carry no such check;
+# their in-process tests still look the heap over through heapIntact.
+if(NOT GREETING_STATIC)
+  target_compile_definitions(greeting_core PRIVATE GREETING_CHECK_HEAP)
+endif()
 
 # The first run of wine creates its prefix and says so on standard error;
 # that happens here, before any test compares what a program wrote.  It
