@@ -8,4 +8,8 @@
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(greeting_cross_triple arm-linux-gnueabihf)
 set(greeting_cross_qemu qemu-arm)
+# GCC notes at every std::vector iterator passed by value that its passing
+# changed in GCC 7.1; everything here is built by one compiler and linked
+# statically, so the note concerns nothing of ours.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
