@@ -14,14 +14,8 @@
 # No key is ever stored in the tree: the ones here live in $scratch and
 # die with the run.
 
-# The Linux cross targets: the name tools/run-cross-tests builds
-# build-<name> for, the toolchain file's triple, the qemu-user program.
-cross_targets=(
-  'aarch64 aarch64-linux-gnu qemu-aarch64'
-  'armhf arm-linux-gnueabihf qemu-arm'
-  'i686 i686-linux-gnu qemu-i386'
-  's390x s390x-linux-gnu qemu-s390x'
-)
+# The Linux cross targets, as tools/run-cross-tests builds them.
+source tools/cross_targets.sh
 
 keys=$scratch/keys
 
