@@ -24,6 +24,7 @@
 #include "console_io/statement.h"
 #include "console_io/unit.h"
 #include "runtime/fixed_text.h"
+#include "runtime/raise.h"
 #include "runtime/runtime_error.h"
 
 class Host;

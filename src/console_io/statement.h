@@ -10,7 +10,7 @@
 
 #include "console_io/list_state.h"
 #include "console_io/unit.h"
-#include "runtime/raise.h"
+#include "runtime/statement_status.h"
 
 // Bits of the flags argument of the begin operations.
 constexpr int32_t writeErrorsHandled = 1;
