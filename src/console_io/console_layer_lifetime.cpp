@@ -32,8 +32,8 @@ void ConsoleLayer::closeNumberedUnits() {
     if (unit == nullptr)
       continue;
     currentUnit_ = unit;
-    if (unit->hasData && unit->record.hasBytes())
-      emitRecord(*this, *unit, unit->record.position());
+    if (unit->record.hasData())
+      emitRecord(*this, *unit, unit->record, unit->record.position());
     slots_[slot].unit = nullptr;
     --numberedUnits_;
     releaseUnit(unit);

@@ -19,7 +19,7 @@ const char* ConsoleLayer::settleUnitAfterError(const RaisedError& raised) {
   if (unit == nullptr)
     return nullptr;
   if (unit->kind == UnitKind::formattedSequential) {
-    unit->hasData = false;
+    unit->record.dropOutput();
     unit->controlDone = false;
     unit->atEndOfFile = false;
     if (consoleIsShared() && unit == consoleInputUnit())
