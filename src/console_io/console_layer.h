@@ -115,7 +115,9 @@ class ConsoleLayer {
   void refuseStatement(Unit* unit);
   void executeWrite();
   void startRead();
-  int32_t runReadStep(bool endOfStatement);
+  template <typename Part>
+  int32_t runReadStep(Part part);
+  int32_t readItemStep();
 
   bool makeUnitsAndBuffers();
   Unit* makeUnit(const char* name, int32_t handle, UnitKind kind, int32_t bufferSize);
