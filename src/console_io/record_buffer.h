@@ -36,7 +36,7 @@ class RecordBuffer {
   RecordBuffer(char* block, int32_t capacity)
       : bytes_(block + recordHeadroom), capacity_(capacity) {}
   static constexpr size_t blockSize(int32_t capacity) {
-    return static_cast<size_t>(recordHeadroom + capacity);
+    return static_cast<size_t>(recordHeadroom) + static_cast<size_t>(capacity);
   }
 
   bool hasBytes() const { return bytes_ != nullptr; }
