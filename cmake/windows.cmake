@@ -46,9 +46,11 @@ if(NOT GREETING_STATIC)
   target_compile_definitions(greeting_core PRIVATE GREETING_CHECK_HEAP)
 endif()
 
-# The first run of wine creates its prefix and says so on standard error;
-# that happens here, before any test compares what a program wrote.  It
-# sets the prefix's heap checking on for every later program.
+# Every test runs in the build's own prefix, GREETING_WINE_PREFIX (see
+# cmake/mingw-w64.cmake), whatever the environment says.  The first run of
+# wine creates the prefix and says so on standard error; that happens here,
+# before any test compares what a program wrote.  It sets the prefix's heap
+# checking on for every later program.
 add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} reg.exe add
          "HKLM\\System\\CurrentControlSet\\Control\\Session Manager" /v GlobalFlag
          /t REG_DWORD /d 0x30 /f)
@@ -66,5 +68,6 @@ foreach(script IN LISTS wine_e2e_scripts)
            COMMAND bash ${script} $<TARGET_FILE:greeting> $<TARGET_FILE:show_command_line>
                    ${GREETING_WINE} $<TARGET_FILE:show_inherited_files>
                    $<TARGET_FILE:start_with_handles> $<TARGET_FILE:fault_program>)
-  set_tests_properties(wine_e2e.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+  set_tests_properties(wine_e2e.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300
+                       ENVIRONMENT WINEPREFIX=${GREETING_WINE_PREFIX})
 endforeach()
