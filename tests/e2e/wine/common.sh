@@ -14,15 +14,13 @@ wine=$3
 show_inherited_files=$4
 start_with_handles=$5
 fault_program=$6
-export WINEDEBUG=-all
+# wine's settings and winpath.
+# shellcheck source=tools/wine.sh
+source "${BASH_SOURCE[0]%/*}/../../../tools/wine.sh"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
-
-# The Windows name of a Linux path: wine maps the root of the Linux file
-# system to drive Z:.
-winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
 
 crlf=$'\r\n'
 banner=(

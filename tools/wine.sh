@@ -1,0 +1,102 @@
+# shellcheck shell=bash
+# Wine, for every script that runs a Windows program under it (sourced):
+# how its loaders are found, the settings every run takes, a fresh prefix,
+# and the end of the servers a script started.
+#
+#   wine_loader win64|win32         the loader of that bitness's programs
+#   add_wine_packages               adds to the caller's packages those of
+#                                   the loaders the machine lacks
+#   make_wine_prefix PREFIX ARCH WINE [persistent]
+#                                   a fresh prefix of WINEARCH ARCH, made
+#                                   before anything runs in it, so that its
+#                                   creation messages never mix with what a
+#                                   test reads; persistent keeps its server
+#                                   running for the whole script
+#   stop_wine_servers               ends the servers of every prefix made
+#   winpath PATH                    the Windows name of PATH, on wine's Z:
+#
+# Its settings: wine's own diagnostics off, so that they never mix with the
+# bytes a test compares; no menu builder, which would put a prefix's
+# programs into the user's desktop menus; and no .NET or HTML engine, which
+# nothing here needs, so that a prefix is made in seconds.
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES=winemenubuilder.exe,mscoree,mshtml=d
+
+# find_wine NAME...: the first of wine's loaders found, by Debian's place
+# (outside PATH) first.  cmake/mingw-w64.cmake looks for the same names
+# when a configure is not given GREETING_WINE.
+find_wine() {
+  local name candidate
+  for name in "$@"; do
+    for candidate in "/usr/lib/wine/$name" "$(command -v "$name" || true)"; do
+      if [ -n "$candidate" ] && [ -x "$candidate" ]; then
+        echo "$candidate"
+        return 0
+      fi
+    done
+  done
+  return 1
+}
+
+wine_loader() {  # bitness
+  case $1 in
+    win64) find_wine wine64 wine ;;
+    win32) find_wine wine ;;
+    *) return 1 ;;
+  esac
+}
+
+# The 64-bit loader is Debian's wine64; the 32-bit one is wine32, a package
+# of the i386 architecture, which tools/setup adds to dpkg.
+add_wine_packages() {
+  find_wine wine64 >/dev/null || packages+=(wine64)
+  find_wine wine >/dev/null || packages+=(wine32:i386)
+}
+
+# The server beside a loader, or the one on PATH.
+wineserver_of() {  # wine
+  local server
+  server="$(dirname "$1")/wineserver"
+  [ -x "$server" ] || server=$(command -v wineserver)
+  echo "$server"
+}
+
+wine_prefixes=()
+wine_servers=()
+make_wine_prefix() {  # prefix arch wine [persistent]
+  local prefix=$1 arch=$2 wine=$3 persistent=${4:-} server
+  server=$(wineserver_of "$wine")
+  mkdir -p "$(dirname "$prefix")"
+  # A server that an interrupted run left behind would keep the wait below
+  # from ever ending.
+  WINEPREFIX=$prefix "$server" -k 2>/dev/null || true
+  rm -rf "$prefix"
+  wine_prefixes+=("$prefix")
+  wine_servers+=("$server")
+  WINEPREFIX=$prefix WINEARCH=$arch "$wine" cmd.exe /c exit 0 </dev/null >/dev/null 2>&1 || true
+  WINEPREFIX=$prefix "$server" -w
+  [ "$persistent" = persistent ] || return 0
+  # One server for the whole run: each program would otherwise start its
+  # own, which costs seconds.  Its first program also starts wine's own
+  # background services, which keep the standard handles they were given:
+  # they get /dev/null here, not the pipes through which CTest waits for a
+  # test's output to end.
+  WINEPREFIX=$prefix "$server" -p
+  WINEPREFIX=$prefix "$wine" cmd.exe /c exit 0 </dev/null >/dev/null 2>&1
+}
+
+stop_wine_servers() {
+  local i
+  for i in "${!wine_prefixes[@]}"; do
+    WINEPREFIX=${wine_prefixes[$i]} "${wine_servers[$i]}" -k 2>/dev/null || true
+  done
+  return 0
+}
+
+# wine maps the root of the Linux file system to drive Z:; a relative path
+# is taken from the current folder.
+winpath() {  # path
+  local path=$1
+  [ "${path#/}" != "$path" ] || path=$PWD/$path
+  printf 'Z:%s' "${path//\//\\}"
+}
