@@ -30,7 +30,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Debian installs wine's loaders outside PATH; a `wine` on PATH serves as
 # well (the scripts pass the one they found as GREETING_WINE).  Tests start
-# through run_under_wine, which silences wine's own diagnostics and tries
+# through run-under-wine, which silences wine's own diagnostics and tries
 # once more a start that wine itself failed, in the build's own prefix,
 # GREETING_WINE_PREFIX: never the user's, whatever WINEPREFIX says.  The
 # build runs nothing under wine, so without it the program and its tests
@@ -39,5 +39,5 @@ find_program(GREETING_WINE NAMES ${greeting_wine_names} PATHS /usr/lib/wine NO_C
 set(GREETING_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix CACHE PATH "The wine prefix the tests run in")
 if(GREETING_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      ${CMAKE_COMMAND};-E;env;WINEPREFIX=${GREETING_WINE_PREFIX};${CMAKE_CURRENT_LIST_DIR}/run_under_wine;${GREETING_WINE})
+      ${CMAKE_COMMAND};-E;env;WINEPREFIX=${GREETING_WINE_PREFIX};${CMAKE_CURRENT_LIST_DIR}/run-under-wine;${GREETING_WINE})
 endif()
