@@ -17,10 +17,13 @@
 #
 # Its settings: wine's own diagnostics off, so that they never mix with the
 # bytes a test compares; no menu builder, which would put a prefix's
-# programs into the user's desktop menus; and no .NET or HTML engine, which
-# nothing here needs, so that a prefix is made in seconds.
+# programs into the user's desktop menus; no .NET or HTML engine, which
+# nothing here needs, so that a prefix is made in seconds; and no display,
+# so that a run at a desktop opens no window and behaves as one on a
+# machine without one.
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES=winemenubuilder.exe,mscoree,mshtml=d
+unset DISPLAY WAYLAND_DISPLAY
 
 # find_wine NAME...: the first of wine's loaders found, by Debian's place
 # (outside PATH) first.  cmake/mingw-w64.cmake looks for the same names
