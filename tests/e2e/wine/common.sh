@@ -14,6 +14,7 @@ wine=$3
 show_inherited_files=$4
 start_with_handles=$5
 fault_program=$6
+: "${WINEPREFIX:?must name the prefix of the build, as the ENVIRONMENT of each test does}"
 # wine's settings and winpath.
 # shellcheck source=tools/wine.sh
 source "${BASH_SOURCE[0]%/*}/../../../tools/wine.sh"
