@@ -1,21 +1,9 @@
 # shellcheck shell=bash
 # Wine, for every script that runs a Windows program under it (sourced):
-# how its loaders are found, the settings every run takes, a fresh prefix,
-# and the end of the servers a script started.
+# the settings every run takes, its loaders and their packages, a fresh
+# prefix, the end of the servers a script started, and winpath.
 #
-#   wine_loader win64|win32         the loader of that bitness's programs
-#   add_wine_packages               adds to the caller's packages those of
-#                                   the loaders the machine lacks
-#   make_wine_prefix PREFIX ARCH WINE [persistent]
-#                                   a fresh prefix of WINEARCH ARCH, made
-#                                   before anything runs in it, so that its
-#                                   creation messages never mix with what a
-#                                   test reads; persistent keeps its server
-#                                   running for the whole script
-#   stop_wine_servers               ends the servers of every prefix made
-#   winpath PATH                    the Windows name of PATH, on wine's Z:
-#
-# Its settings: wine's own diagnostics off, so that they never mix with the
+# The settings: wine's own diagnostics off, so that they never mix with the
 # bytes a test compares; no menu builder, which would put a prefix's
 # programs into the user's desktop menus; no .NET or HTML engine, which
 # nothing here needs, so that a prefix is made in seconds; and no display,
@@ -29,19 +17,16 @@ unset DISPLAY WAYLAND_DISPLAY
 # (outside PATH) first.  cmake/mingw-w64.cmake looks for the same names
 # when a configure is not given GREETING_WINE.
 find_wine() {
-  local name candidate
+  local name
   for name in "$@"; do
-    for candidate in "/usr/lib/wine/$name" "$(command -v "$name" || true)"; do
-      if [ -n "$candidate" ] && [ -x "$candidate" ]; then
-        echo "$candidate"
-        return 0
-      fi
-    done
+    [ -x "/usr/lib/wine/$name" ] && echo "/usr/lib/wine/$name" && return 0
+    command -v "$name" && return 0
   done
   return 1
 }
 
-wine_loader() {  # bitness
+# wine_loader win64|win32: the loader of that bitness's programs.
+wine_loader() {
   case $1 in
     win64) find_wine wine64 wine ;;
     win32) find_wine wine ;;
@@ -49,8 +34,9 @@ wine_loader() {  # bitness
   esac
 }
 
-# The 64-bit loader is Debian's wine64; the 32-bit one is wine32, a package
-# of the i386 architecture, which tools/setup adds to dpkg.
+# add_wine_packages: adds to the caller's packages those of the loaders the
+# machine lacks: Debian's wine64, and wine32, a package of the i386
+# architecture, which tools/setup adds to dpkg.
 add_wine_packages() {
   find_wine wine64 >/dev/null || packages+=(wine64)
   find_wine wine >/dev/null || packages+=(wine32:i386)
@@ -64,9 +50,13 @@ wineserver_of() {  # wine
   echo "$server"
 }
 
+# make_wine_prefix PREFIX ARCH WINE [persistent]: a fresh prefix of WINEARCH
+# ARCH, made before anything runs in it, so that its creation messages
+# never mix with what a test reads.  Its server ends with stop_wine_servers;
+# persistent keeps it running until then.
 wine_prefixes=()
 wine_servers=()
-make_wine_prefix() {  # prefix arch wine [persistent]
+make_wine_prefix() {
   local prefix=$1 arch=$2 wine=$3 persistent=${4:-} server
   server=$(wineserver_of "$wine")
   mkdir -p "$(dirname "$prefix")"
@@ -96,9 +86,9 @@ stop_wine_servers() {
   return 0
 }
 
-# wine maps the root of the Linux file system to drive Z:; a relative path
-# is taken from the current folder.
-winpath() {  # path
+# winpath PATH: the Windows name of PATH: wine maps the root of the Linux
+# file system to drive Z:; a relative path is taken from the current folder.
+winpath() {
   local path=$1
   [ "${path#/}" != "$path" ] || path=$PWD/$path
   printf 'Z:%s' "${path//\//\\}"
