@@ -46,14 +46,18 @@ check_zip() {
 }
 
 # The same packages at $old_version, to upgrade from, made from the same
-# program; the old ZIP unpacked into $old_unpacked.
+# program and unsigned, so that the upgrade checks meet an unsigned
+# installer too; the old ZIP unpacked into $old_unpacked.
 make_old_packages() {
   local lower folders
   lower=$(printf '%s\n' "$version" "$old_version" | sort -V)
   if [ "${lower%%$'\n'*}" != "$old_version" ] || [ "$version" = "$old_version" ]; then
     fail "the upgrade checks need a version above $old_version, not $version"
   fi
-  packages_at_version "$preset" "$old_version" "$build/old-packages"
+  (
+    unset GREETING_SIGN_KEY GREETING_SIGN_CERT GREETING_SIGN_PASS_FILE
+    packages_at_version "$preset" "$old_version" "$build/old-packages"
+  )
   old_zip=$(ls "$build"/old-packages/greeting-*.zip)
   old_msi=${old_zip%.zip}.msi old_installer=${old_zip%.zip}.exe
   unzip -q "$old_zip" -d "$scratch/$preset-old-zip"
@@ -160,6 +164,32 @@ check_msi_lifecycle() {
   echo "$msi: silent install, worked example, upgrade from $old_version, refused downgrade and silent removal pass"
 }
 
+# The uninstaller an installer left in the installation folder: signed by
+# the run's certificate when the installer is (makensis signs it before
+# packing it), so that a laboratory that allows programs by publisher lets
+# it run; when the installer is unsigned, without a signature and without
+# a signature entry in its header, which would otherwise still point at
+# the installer's.
+check_uninstaller_signature() {  # signed|unsigned
+  local uninstaller=$programs/greeting/Uninstall.exe headers entry
+  local scratch=$scratch/$preset-uninstaller
+  mkdir -p "$scratch"
+  if [ "$1" = signed ]; then
+    authenticode_verify "$uninstaller" ||
+      { cat "$scratch/verify.out" >&2; fail "the signed installer's Uninstall.exe does not verify"; }
+    ! authenticode_verify "$uninstaller" "$keys/stranger.pem" ||
+      fail "the signed installer's Uninstall.exe verifies against another authority"
+  else
+    ! authenticode_verify "$uninstaller" || fail "the unsigned installer's Uninstall.exe verifies"
+    headers=$(x86_64-w64-mingw32-objdump -p "$uninstaller")
+    entry=$(awk '/Security Directory/ { print $3 $4 }' <<<"$headers")
+    if [ -z "$entry" ] || [ -n "${entry//0/}" ]; then
+      fail "the unsigned installer's Uninstall.exe has a signature entry in its header: ${entry:-none found}"
+    fi
+  fi
+  echo "$programs/greeting/Uninstall.exe: $1, as its installer"
+}
+
 # The NSIS installer: the same, and its uninstaller, which must leave
 # nothing behind; then an upgrade, after which one installation with one
 # uninstaller remains.
@@ -168,6 +198,7 @@ check_installer_lifecycle() {
   on_wine "$installer" /S || fail "$installer failed"
   installed_as "$version" "$unpacked"
   test -f "$installed/Uninstall.exe" || fail "$installer did not put Uninstall.exe in $installed"
+  check_uninstaller_signature signed
   # The shared Start menu sits under ProgramData, in a folder named by the
   # platform.
   start_menu_entry "$WINEPREFIX/drive_c/ProgramData" || fail "$installer made no Start-menu entry"
@@ -176,8 +207,10 @@ check_installer_lifecycle() {
   nothing_left "the uninstaller"
   on_wine "$old_installer" /S || fail "$old_installer failed"
   installed_as "$old_version" "$old_unpacked"
+  check_uninstaller_signature unsigned
   on_wine "$installer" /S || fail "$installer could not upgrade $old_installer"
   installed_as "$version" "$unpacked"
+  check_uninstaller_signature signed
   files=$(find "$installed" -mindepth 1 -printf '%f\n' | LC_ALL=C sort | tr '\n' ' ')
   [ "$files" = "LICENSE.txt README.txt Uninstall.exe greeting.exe " ] ||
     fail "after the upgrade $installed holds: $files"
