@@ -1,7 +1,7 @@
 # shellcheck shell=bash disable=SC2154 # scratch and top are those of .ci/package, which sources it
 # The release checks of .ci/package, sourced by it after its helpers (fail,
-# worked_example, packed, rebuild_and_compare, packages_at_version,
-# $scratch, $top) are defined:
+# worked_example, packed, rebuild_and_compare, $scratch, $top) and
+# tools/release_versions.sh:
 #
 #   release_keys                 a signing certificate and a repository key
 #                                made for this run alone, exported in the
@@ -337,7 +337,8 @@ check_apt_repository() {  # package.deb...
 
   # A higher version published into the tree is an upgrade: the same
   # program, packed at the next patch level.
-  local higher=${version%.*}.$((${version##*.} + 1))
+  local higher
+  higher=$(next_patch_version "$version")
   packages_at_version rel "$higher" "$scratch/higher"
   SOURCE_DATE_EPOCH=$((epoch + 1)) packaging/apt-repository "$tree" "$scratch/higher"/greeting_*.deb
   scratch_apt update --error-on=any >/dev/null

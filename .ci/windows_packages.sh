@@ -1,7 +1,7 @@
 # shellcheck shell=bash disable=SC2154 # scratch, top and the helpers are those of .ci/package, which sources it
 # The Windows package checks of .ci/package, sourced by it after its
 # helpers (fail, worked_example, packed, rebuild_and_compare,
-# packages_at_version, check_authenticode) are defined:
+# check_authenticode) and tools/release_versions.sh are there:
 #
 #   windows_packages_alone PRESET   every check below of PRESET's packages
 #                                   (win-rel, win32-rel), in a process of
@@ -140,11 +140,29 @@ nothing_left() {  # what removed greeting
 # msiexec_quietly VERB PACKAGE: msiexec /i or /x on PACKAGE with no dialog.
 msiexec_quietly() { on_wine msiexec "$1" "$(winpath "$2")" /qn; }
 
+# The older version's package, run over the newer one with a log, as an
+# administrator would: msiexec must end with 1603 (which a Linux parent sees
+# modulo 256), and its log must hold the lines that the administrator's
+# guide quotes from it (docs/administration.md, the block marked
+# msi-downgrade-log), but for the times and product codes, which vary.
+without_times_and_codes() { sed -E 's/[0-9]+:[0-9]{2}:[0-9]{2}/TIME/g; s/\{[0-9A-F-]{36}\}/{CODE}/g'; }
+check_refused_downgrade() {
+  local log=$scratch/$preset-downgrade.log status=0 line masked quoted=0
+  on_wine msiexec /i "$(winpath "$old_msi")" /qn /l*v "$(winpath "$log")" || status=$?
+  [ "$status" = $((1603 % 256)) ] || fail "$old_msi over the newer $msi ended with status $status, not 1603"
+  masked=$(tr -d '\r' <"$log" | without_times_and_codes)
+  while IFS= read -r line; do
+    grep -qxF "$line" <<<"$masked" || fail "the log of the refused downgrade lacks the quoted line: $line"
+    quoted=$((quoted + 1))
+  done < <(awk '/^```/ { inside = ($0 == "```text msi-downgrade-log"); next } inside' \
+             "$top/docs/administration.md" | without_times_and_codes)
+  [ "$quoted" -gt 0 ] || fail "docs/administration.md quotes no log of a refused downgrade"
+}
+
 # The Windows Installer package: a silent install and uninstall, then an
 # upgrade from the older version and a refused downgrade.  wine puts a
 # per-machine package's Start-menu entries in the user's menu.
 check_msi_lifecycle() {
-  local status=0
   msiexec_quietly /i "$msi" || fail "msiexec could not install $msi"
   installed_as "$version" "$unpacked"
   start_menu_entry "$WINEPREFIX/drive_c" || fail "$msi made no Start-menu entry"
@@ -156,8 +174,7 @@ check_msi_lifecycle() {
   msiexec_quietly /i "$msi" || fail "msiexec could not upgrade to $msi"
   installed_as "$version" "$unpacked"
   start_menu_entry "$WINEPREFIX/drive_c" || fail "the upgrade to $msi left no Start-menu entry"
-  msiexec_quietly /i "$old_msi" || status=$?
-  [ "$status" -ne 0 ] || fail "$old_msi installed over the newer $msi"
+  check_refused_downgrade
   installed_as "$version" "$unpacked"
   msiexec_quietly /x "$msi" || fail "msiexec could not remove $msi"
   nothing_left "removing the upgraded $msi"
