@@ -1,0 +1,94 @@
+# Run by the rpm target of a build (packaging/rpm.cmake), with the build's
+# settings in the file named by `settings`: makes the binary package of
+# the build's program and the source package with rpmbuild, and signs
+# both when GREETING_RPM_KEY names a gpg key.
+#
+# The packages come out the same from the same source: their build time,
+# and every file time in them, is SOURCE_DATE_EPOCH, the build host is
+# named "localhost", each file's owner and mode are set by the spec, the
+# payload is compressed without a time stamp, and gpg signs at
+# SOURCE_DATE_EPOCH.  The build's own tools strip the program and
+# compress its page (in the spec), so the machine's strip, which knows no
+# other architecture, is not run on it.
+
+include(${settings})
+find_program(rpmbuild rpmbuild)
+find_program(git git)
+if(NOT rpmbuild)
+  message(FATAL_ERROR "rpmbuild is missing (Debian's rpm package has it)")
+endif()
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+
+set(topdir ${build_dir}/rpm)
+file(REMOVE_RECURSE ${topdir})
+file(MAKE_DIRECTORY ${topdir}/SOURCES)
+set(name greeting-${version}-1)
+file(REMOVE ${build_dir}/${name}.${arch}.rpm ${build_dir}/${name}.src.rpm)
+set(macros
+  --define "_rpmdir ${build_dir}"
+  --define "_srcrpmdir ${build_dir}"
+  --define "_rpmfilename %{NAME}-%{VERSION}-%{RELEASE}.%{ARCH}.rpm"
+  --define "packager ${maintainer}"
+  --define "_docdir_fmt %{NAME}"
+  --define "_buildhost localhost"
+  --define "source_date_epoch_from_changelog 0"
+  --define "use_source_date_epoch_as_buildtime 1"
+  --define "clamp_mtime_to_source_date_epoch 1"
+  --define "_build_id_links none"
+  --define "__os_install_post %{nil}"
+  --define "_binary_payload w9.gzdio"
+  --define "_source_payload w9.gzdio")
+
+function(run what directory)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${directory} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "could not make ${what}")
+  endif()
+endfunction()
+
+# The build requirements are those of a build from source, and name the
+# family's packages, which no Debian machine's rpm database lists.
+run("the binary package" ${source_dir} ${rpmbuild} ${macros} --quiet -bb --nodeps --build-in-place
+    --target ${arch}-linux --define "_topdir ${topdir}" --define "greeting_build ${build_dir}"
+    ${build_dir}/greeting.spec)
+set(packages ${build_dir}/${name}.${arch}.rpm)
+
+# The source package holds the last commit: a tree without its history
+# has no source archive to give.
+if(git AND EXISTS ${source_dir}/.git)
+  execute_process(COMMAND ${git} -C ${source_dir} diff --quiet HEAD RESULT_VARIABLE changed)
+  if(changed)
+    message(NOTICE "the source package holds the last commit, without the changes made since")
+  endif()
+  set(archive ${topdir}/SOURCES/greeting-${version}.tar.gz)
+  run("the source archive" ${source_dir} ${git} archive --format=tar.gz --prefix=greeting-${version}/
+      --output=${archive} HEAD)
+  # The source package keeps the modes its files have here, whatever the
+  # umask of the build.
+  file(COPY_FILE ${build_dir}/greeting.spec ${topdir}/SOURCES/greeting.spec)
+  file(CHMOD ${archive} ${topdir}/SOURCES/greeting.spec PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  # It also records the build's scripts with their paths expanded: those
+  # of the family's build systems, and the archive's beside the spec, so
+  # that no folder of this build shows in it.
+  run("the source package" ${topdir}/SOURCES ${rpmbuild} ${macros} --quiet -bs
+      --define "_topdir /builddir/build" --define "_sourcedir ." greeting.spec)
+  list(APPEND packages ${build_dir}/${name}.src.rpm)
+else()
+  message(NOTICE "no source package: ${source_dir} is not a git checkout")
+endif()
+
+if(NOT "$ENV{GREETING_RPM_KEY}" STREQUAL "")
+  find_program(rpmsign rpmsign)
+  find_program(gpg gpg)
+  if(NOT rpmsign OR NOT gpg)
+    message(FATAL_ERROR "signing needs rpmsign (Debian's rpm package) and gpg")
+  endif()
+  run("the signatures" ${build_dir} ${rpmsign} --addsign
+      --define "__gpg ${gpg}"
+      --define "_gpg_name $ENV{GREETING_RPM_KEY}"
+      --define "_gpg_digest_algo sha256"
+      --define "_gpg_sign_cmd_extra_args --faked-system-time ${epoch}!"
+      ${packages})
+else()
+  message(NOTICE "RPM packages unsigned: GREETING_RPM_KEY is not set")
+endif()
