@@ -187,12 +187,18 @@ else()
   # which answers for the machine).
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE compiler_target
                   OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
-  if(NOT failed)
+  # A machine without dpkg (one of the Red Hat family rebuilding the
+  # source RPM, say) makes no .deb: cpack makes a plain archive there.
+  find_program(GREETING_DPKG dpkg)
+  if(NOT failed AND GREETING_DPKG)
     execute_process(COMMAND dpkg-architecture --host-type ${compiler_target} --query DEB_HOST_ARCH
                     OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
                     ERROR_QUIET RESULT_VARIABLE failed)
   endif()
-  if(failed OR NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  if(NOT GREETING_DPKG)
+    message(STATUS "no dpkg on this machine: cpack makes a .tar.gz, not a Debian package")
+    set(CPACK_GENERATOR TGZ)
+  elseif(failed OR NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
     message(FATAL_ERROR "no Debian architecture for the compiler's target ${compiler_target}"
                         " (dpkg-architecture, from dpkg-dev, names it)")
   endif()
