@@ -13,15 +13,17 @@
 # The machine's own rpm database, dnf's state and the repository files
 # are the same after the checks as before.
 
-# The run's package key, and a stranger's, in the release keys' keyring.
-# Each is dated an hour before the release, so that it can sign at
-# SOURCE_DATE_EPOCH, as a release engineer's older key does; they never
-# expire, as they die with the run.
+# The run's package key, of the kind the README recommends, and a
+# stranger's, in the release keys' keyring.  Each is dated an hour before
+# the release, so that it can sign at SOURCE_DATE_EPOCH, as a release
+# engineer's older key does; they never expire, as they die with the run.
 rpm_keys() {  # epoch
-  local name
-  for name in rpm stranger; do
+  local name algorithm
+  for name in rpm:rsa3072 stranger:ed25519; do
+    algorithm=${name#*:}
+    name=${name%:*}
     gpg --batch --quiet --passphrase '' --faked-system-time "$(($1 - 3600))!" \
-      --quick-gen-key "greeting $name package key of this run" rsa3072 sign never 2>/dev/null
+      --quick-gen-key "greeting $name package key of this run" "$algorithm" sign never 2>/dev/null
   done
   GREETING_RPM_KEY=$(fingerprint "greeting rpm package key of this run")
   export GREETING_RPM_KEY
@@ -69,6 +71,7 @@ drwxr-xr-x root:root  /usr/share/licenses/greeting
 rpm_architecture() {  # build again runner...
   local build=$1 again=$2
   shift 2
+  rm -f "$build"/greeting-*.rpm "$again"/greeting-*.rpm
   cmake --build "$build" --target rpm >/dev/null
   (
     umask 077
@@ -194,6 +197,9 @@ check_dnf_repository() (  # package.rpm...
   local epoch
   epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
   SOURCE_DATE_EPOCH=$epoch packaging/dnf-repository "$tree" "$@"
+  # The same packages give the same metadata, whose sums repomd.xml holds.
+  SOURCE_DATE_EPOCH=$epoch packaging/dnf-repository "$top/build-dnf/again" "$@" >/dev/null
+  same "$tree/repodata/repomd.xml" "$top/build-dnf/again/repodata/repomd.xml"
   # The fingerprint an administrator checks before trusting the key.
   local shown
   shown=$(gpg --batch --quiet --no-auto-check-trustdb --show-keys --with-colons "$tree/RPM-GPG-KEY-greeting")
@@ -281,11 +287,18 @@ check_rpm_packages() {
     builds+=("build-$name")
   done
   settle
-  local packages=() source
-  mapfile -t packages < <(find "${builds[@]}" -maxdepth 1 -name 'greeting-*.rpm' ! -name '*.src.rpm')
+  local packages=() source native
   source=$(ls build-rel/greeting-*.src.rpm)
-  local native
   native=$(find build-rel -maxdepth 1 -name 'greeting-*.rpm' ! -name '*.src.rpm')
+  # The source package's rebuild, a whole release build, beside the other
+  # checks.
+  beside rpm-rebuild rebuild_source_package "$source" "$scratch/rpm-$(basename "$native" .rpm)/usr/bin/greeting"
+
+  mapfile -t packages < <(find "${builds[@]}" -maxdepth 1 -name 'greeting-*.rpm' ! -name '*.src.rpm')
+  # The family's names of the five architectures.
+  local architectures
+  architectures=$(rpm -qp --nosignature --queryformat '%{ARCH}\n' "${packages[@]}" | LC_ALL=C sort | tr '\n' ' ')
+  [ "$architectures" = "aarch64 armv7hl i686 s390x x86_64 " ] || fail "the packages are for $architectures"
 
   # rpmlint, which checks the signatures too, and rpm -K with the run's
   # key imported: each signature checks out, and a package is refused with
@@ -306,9 +319,6 @@ check_rpm_packages() {
   ! scratch_rpm -K "$scratch/stranger.src.rpm" >/dev/null || fail "rpm -K accepts $source signed by another key"
   echo "rpm -K: every package signed by the run's key; refused with a byte changed or signed by another key"
 
-  # The source package's rebuild, a whole release build, beside the
-  # repository's checks.
-  beside rpm-rebuild rebuild_source_package "$source" "$scratch/rpm-$(basename "$native" .rpm)/usr/bin/greeting"
   check_dnf_repository "${packages[@]}" "$source"
   settle
 
