@@ -83,12 +83,20 @@ if(NOT "$ENV{GREETING_RPM_KEY}" STREQUAL "")
   if(NOT rpmsign OR NOT gpg)
     message(FATAL_ERROR "signing needs rpmsign (Debian's rpm package) and gpg")
   endif()
-  run("the signatures" ${build_dir} ${rpmsign} --addsign
-      --define "__gpg ${gpg}"
-      --define "_gpg_name $ENV{GREETING_RPM_KEY}"
-      --define "_gpg_digest_algo sha256"
-      --define "_gpg_sign_cmd_extra_args --faked-system-time ${epoch}!"
-      ${packages})
+  # What gpg says of the faked time, and rpmsign of a standard input that
+  # is no terminal, is shown only when signing fails.
+  execute_process(COMMAND ${rpmsign} --addsign
+                          --define "__gpg ${gpg}"
+                          --define "_gpg_name $ENV{GREETING_RPM_KEY}"
+                          --define "_gpg_digest_algo sha256"
+                          --define "_gpg_sign_cmd_extra_args --faked-system-time ${epoch}!"
+                          ${packages}
+                  RESULT_VARIABLE failed OUTPUT_VARIABLE said ERROR_VARIABLE said)
+  if(failed)
+    # Nothing that failed to be signed is left to be taken for a release.
+    file(REMOVE ${packages})
+    message(FATAL_ERROR "could not sign the packages with $ENV{GREETING_RPM_KEY}:\n${said}")
+  endif()
 else()
   message(NOTICE "RPM packages unsigned: GREETING_RPM_KEY is not set")
 endif()
