@@ -189,13 +189,12 @@ stop_dnf_agents() {
 
 # In a process of its own, which stops the agents it started however it
 # ends.
-check_dnf_repository() (  # package.rpm...
+# The metadata's dates are the packages'.
+check_dnf_repository() (  # epoch package.rpm...
   trap stop_dnf_agents EXIT
-  local tree=$top/build-dnf/repository
+  local epoch=$1 tree=$top/build-dnf/repository
+  shift
   rm -rf "$top/build-dnf"
-  mkdir -p "$top/build-dnf"
-  local epoch
-  epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
   SOURCE_DATE_EPOCH=$epoch packaging/dnf-repository "$tree" "$@"
   # The same packages give the same metadata, whose sums repomd.xml holds.
   SOURCE_DATE_EPOCH=$epoch packaging/dnf-repository "$top/build-dnf/again" "$@" >/dev/null
@@ -319,7 +318,7 @@ check_rpm_packages() {
   ! scratch_rpm -K "$scratch/stranger.src.rpm" >/dev/null || fail "rpm -K accepts $source signed by another key"
   echo "rpm -K: every package signed by the run's key; refused with a byte changed or signed by another key"
 
-  check_dnf_repository "${packages[@]}" "$source"
+  check_dnf_repository "$epoch" "${packages[@]}" "$source"
   settle
 
   package_state >"$state.after"
