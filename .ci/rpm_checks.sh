@@ -104,7 +104,7 @@ rpm_architecture() {  # build again runner...
   echo "package $package: reproducible, the .deb's program and page, requires nothing, passes the worked example"
 }
 
-# The source package rebuilt from its own archive and spec, as a
+# The source package rebuilt from its own archive and recipe, as a
 # distribution would (rpm's dependency check aside: it names the family's
 # packages), must give the program of the release build.
 rebuild_source_package() {  # source.rpm program

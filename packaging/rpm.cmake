@@ -3,12 +3,12 @@
 #   cmake --build BUILD --target rpm
 #       BUILD/greeting-<version>-1.<arch>.rpm  the program of BUILD as it
 #                                              was built and tested
-#       BUILD/greeting-<version>-1.src.rpm     the spec and the source
+#       BUILD/greeting-<version>-1.src.rpm     the recipe and the source
 #                                              archive (the last commit),
 #                                              to rebuild it from source
 #
-# rpmbuild makes both from packaging/greeting.spec.in, which this file
-# fills in with the package's version, texts and change-log date;
+# rpmbuild makes both from its recipe, packaging/greeting.rpm.in, which
+# this file fills in with the package's version, texts and change-log date;
 # packaging/rpm_packages.cmake runs it, and signs the packages with the
 # gpg key named by GREETING_RPM_KEY in the environment of the build, when
 # it is set.  Included by cmake/install.cmake, which has set
@@ -35,7 +35,10 @@ set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
 set(ENV{SOURCE_DATE_EPOCH} ${GREETING_SOURCE_DATE_EPOCH})
 string(TIMESTAMP GREETING_RPM_CHANGELOG_DATE "%a %b %d %Y" UTC)
 set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
-configure_file(${install_root}/packaging/greeting.spec.in ${CMAKE_BINARY_DIR}/greeting.spec @ONLY)
+# rpm tools look for the recipe in a source package under the package's
+# name and rpm's own extension for it.
+set(recipe ${CMAKE_BINARY_DIR}/greeting.spec)
+configure_file(${install_root}/packaging/greeting.rpm.in ${recipe} @ONLY)
 
 file(WRITE ${CMAKE_BINARY_DIR}/rpm-settings.cmake
   "set(source_dir [[${install_root}]])\n"
@@ -43,7 +46,8 @@ file(WRITE ${CMAKE_BINARY_DIR}/rpm-settings.cmake
   "set(version [[${GREETING_VERSION}]])\n"
   "set(maintainer [[${GREETING_MAINTAINER}]])\n"
   "set(arch [[${GREETING_RPM_ARCH}]])\n"
-  "set(epoch [[${GREETING_SOURCE_DATE_EPOCH}]])\n")
+  "set(epoch [[${GREETING_SOURCE_DATE_EPOCH}]])\n"
+  "set(recipe [[${recipe}]])\n")
 add_custom_target(rpm
   COMMAND ${CMAKE_COMMAND} -D settings=${CMAKE_BINARY_DIR}/rpm-settings.cmake
           -P ${install_root}/packaging/rpm_packages.cmake

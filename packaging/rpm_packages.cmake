@@ -5,10 +5,10 @@
 #
 # The packages come out the same from the same source: their build time,
 # and every file time in them, is SOURCE_DATE_EPOCH, the build host is
-# named "localhost", each file's owner and mode are set by the spec, the
+# named "localhost", each file's owner and mode are set by the recipe, the
 # payload is compressed without a time stamp, and gpg signs at
 # SOURCE_DATE_EPOCH.  The build's own tools strip the program and
-# compress its page (in the spec), so the machine's strip, which knows no
+# compress its page (in the recipe), so the machine's strip, which knows no
 # other architecture, is not run on it.
 
 include(${settings})
@@ -50,7 +50,7 @@ endfunction()
 # family's packages, which no Debian machine's rpm database lists.
 run("the binary package" ${source_dir} ${rpmbuild} ${macros} --quiet -bb --nodeps --build-in-place
     --target ${arch}-linux --define "_topdir ${topdir}" --define "greeting_build ${build_dir}"
-    ${build_dir}/greeting.spec)
+    ${recipe})
 set(packages ${build_dir}/${name}.${arch}.rpm)
 
 # The source package holds the last commit: a tree without its history
@@ -65,13 +65,14 @@ if(git AND EXISTS ${source_dir}/.git)
       --output=${archive} HEAD)
   # The source package keeps the modes its files have here, whatever the
   # umask of the build.
-  file(COPY_FILE ${build_dir}/greeting.spec ${topdir}/SOURCES/greeting.spec)
-  file(CHMOD ${archive} ${topdir}/SOURCES/greeting.spec PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  cmake_path(GET recipe FILENAME recipe_name)
+  file(COPY_FILE ${recipe} ${topdir}/SOURCES/${recipe_name})
+  file(CHMOD ${archive} ${topdir}/SOURCES/${recipe_name} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   # It also records the build's scripts with their paths expanded: those
-  # of the family's build systems, and the archive's beside the spec, so
+  # of the family's build systems, and the archive's beside the recipe, so
   # that no folder of this build shows in it.
   run("the source package" ${topdir}/SOURCES ${rpmbuild} ${macros} --quiet -bs
-      --define "_topdir /builddir/build" --define "_sourcedir ." greeting.spec)
+      --define "_topdir /builddir/build" --define "_sourcedir ." ${recipe_name})
   list(APPEND packages ${build_dir}/${name}.src.rpm)
 else()
   message(NOTICE "no source package: ${source_dir} is not a git checkout")
