@@ -112,7 +112,7 @@ rebuild_source_package() {  # source.rpm program
   rm -rf "$topdir"
   # The machine's own finishing scripts expect another shell than
   # Debian's; the family's differ anyway.
-  rpmbuild --quiet --rebuild --nodeps --define "_topdir $topdir" --define "_dbpath $rpm_home/.rpmdb" \
+  rpmbuild --quiet --rebuild --nodeps --define "_topdir $topdir" --define "_dbpath $topdir/rpmdb" \
     --define "__os_install_post %{nil}" "$1" >"$topdir.log" 2>&1 || { cat "$topdir.log" >&2; fail "$1 does not rebuild"; }
   local rebuilt=$scratch/rpm-rebuilt
   mkdir -p "$rebuilt"
@@ -123,8 +123,8 @@ rebuild_source_package() {  # source.rpm program
 
 # dnf, in a scratch install root: its configuration, cache, logs,
 # persistent state, repository folder and rpm database are under ROOT,
-# nothing of the machine's own is read, and it trusts only the key its
-# repository names.  The tree's greeting.repo uses no $releasever, which
+# it reads the configuration and repositories given here instead of the
+# machine's, and it trusts only the key its repository names.  The tree's greeting.repo uses no $releasever, which
 # dnf needs all the same in a root without a release package.
 dnf_root=''
 scratch_dnf() {  # dnf arguments...
@@ -187,9 +187,8 @@ stop_dnf_agents() {
   return 0
 }
 
-# In a process of its own, which stops the agents it started however it
-# ends.
-# The metadata's dates are the packages'.
+# The metadata's dates are the packages'.  In a process of its own, which
+# stops the agents it started however it ends.
 check_dnf_repository() (  # epoch package.rpm...
   trap stop_dnf_agents EXIT
   local epoch=$1 tree=$top/build-dnf/repository

@@ -59,6 +59,7 @@ set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
 set(ENV{SOURCE_DATE_EPOCH} ${GREETING_SOURCE_DATE_EPOCH})
 string(TIMESTAMP GREETING_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 string(TIMESTAMP greeting_page_date "%Y-%m-%d" UTC)
+string(TIMESTAMP GREETING_RPM_CHANGELOG_DATE "%a %b %d %Y" UTC)
 set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
 
 # Directories the install makes are world-readable whatever the umask.

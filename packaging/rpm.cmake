@@ -8,7 +8,8 @@
 #                                              to rebuild it from source
 #
 # rpmbuild makes both from its recipe, packaging/greeting.rpm.in, which
-# this file fills in with the package's version, texts and change-log date;
+# this file fills in with the package's version, texts and change-log date
+# (GREETING_RPM_CHANGELOG_DATE, the release's, from cmake/install.cmake);
 # packaging/rpm_packages.cmake runs it, and signs the packages with the
 # gpg key named by GREETING_RPM_KEY in the environment of the build, when
 # it is set.  Included by cmake/install.cmake, which has set
@@ -31,10 +32,6 @@ string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 0 1 summary_first)
 string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 1 -1 summary_rest)
 string(TOUPPER "${summary_first}" summary_first)
 set(GREETING_RPM_SUMMARY "${summary_first}${summary_rest}")
-set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
-set(ENV{SOURCE_DATE_EPOCH} ${GREETING_SOURCE_DATE_EPOCH})
-string(TIMESTAMP GREETING_RPM_CHANGELOG_DATE "%a %b %d %Y" UTC)
-set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
 # rpm tools look for the recipe in a source package under the package's
 # name and rpm's own extension for it.
 set(recipe ${CMAKE_BINARY_DIR}/greeting.spec)
