@@ -2,13 +2,16 @@
 # The RPM checks of .ci/package, sourced by it after the release checks
 # (.ci/release_checks.sh), whose keys, helpers and cross targets they use:
 #
+#   rpm_keys             the run's package key, exported as GREETING_RPM_KEY
+#                        for cpack to sign the RPMs with, and a stranger's
 #   check_rpm_packages   for the native build and each cross target, the
-#                        RPM of the release build the tests ran and its
-#                        second build; rpmlint, rpm -K, a rebuild of the
-#                        source package, and a signed dnf repository of
-#                        the five packages, which dnf in a scratch root
-#                        installs, upgrades and downgrades greeting from
-#                        and refuses when it is altered
+#                        RPM that cpack made beside the .deb (and, through
+#                        rebuild_and_compare, in its second build);
+#                        rpmlint, rpm -K, a rebuild of the source package,
+#                        and a signed dnf repository of the five packages,
+#                        which dnf in a scratch root installs, upgrades and
+#                        downgrades greeting from and refuses when it is
+#                        altered
 #
 # The machine's own rpm database, dnf's state and the repository files
 # are the same after the checks as before.
@@ -17,12 +20,13 @@
 # stranger's, in the release keys' keyring.  Each is dated an hour before
 # the release, so that it can sign at SOURCE_DATE_EPOCH, as a release
 # engineer's older key does; they never expire, as they die with the run.
-rpm_keys() {  # epoch
-  local name algorithm
+rpm_keys() {
+  local name algorithm epoch
+  epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
   for name in rpm:rsa3072 stranger:ed25519; do
     algorithm=${name#*:}
     name=${name%:*}
-    gpg --batch --quiet --passphrase '' --faked-system-time "$(($1 - 3600))!" \
+    gpg --batch --quiet --passphrase '' --faked-system-time "$((epoch - 3600))!" \
       --quick-gen-key "greeting $name package key of this run" "$algorithm" sign never 2>/dev/null
   done
   GREETING_RPM_KEY=$(fingerprint "greeting rpm package key of this run")
@@ -63,25 +67,17 @@ drwxr-xr-x root:root  /usr/share/licenses/greeting
 -rw-r--r-- root:root l /usr/share/licenses/greeting/LICENSE
 -rwxr-xr-x root:root  /usr/bin/greeting'
 
-# The RPMs of BUILD and of AGAIN, its second build (made from a clean
-# folder without the compiler cache): the same bytes, the files in the
-# family's places with the .deb's program and page, nothing required but
-# rpm's own features, and the packaged program on the worked example,
-# through RUNNER (qemu-user for a foreign one).
-rpm_architecture() {  # build again runner...
-  local build=$1 again=$2
-  shift 2
-  rm -f "$build"/greeting-*.rpm "$again"/greeting-*.rpm
-  cmake --build "$build" --target rpm >/dev/null
-  (
-    umask 077
-    CCACHE_DISABLE=1 cmake --build "$again" --target rpm >/dev/null
-  )
+# The RPM of BUILD: the files in the family's places with the .deb's
+# program and page, nothing required but rpm's own features, and the
+# packaged program on the worked example, through RUNNER (qemu-user for a
+# foreign one); and its source package, the same as the native build's.
+rpm_architecture() {  # build runner...
+  local build=$1
+  shift
   local package source
   source=$(ls "$build"/greeting-*.src.rpm)
   package=$(find "$build" -maxdepth 1 -name 'greeting-*.rpm' ! -name '*.src.rpm')
-  same "$package" "$again/$(basename "$package")"
-  same "$source" "$again/$(basename "$source")"
+  cmp "$source" "build-rel/$(basename "$source")" || fail "$build makes another source package than build-rel"
 
   local files requirements
   files=$(rpm_files "$package" | LC_ALL=C sort)
@@ -101,7 +97,7 @@ rpm_architecture() {  # build again runner...
     fail "$package carries another manual page than the .deb"
   cmp LICENSE "$tree/usr/share/licenses/greeting/LICENSE" || fail "$package carries another licence"
   worked_example "$(basename "$package")" "$@" "$tree/usr/bin/greeting"
-  echo "package $package: reproducible, the .deb's program and page, requires nothing, passes the worked example"
+  echo "package $package: the .deb's program and page, requires nothing, passes the worked example"
 }
 
 # The source package rebuilt from its own archive and recipe, as a
@@ -245,11 +241,7 @@ check_dnf_repository() (  # epoch package.rpm...
   # The next patch version, the same program packed again, is an upgrade;
   # then dnf goes back to the version before.
   local higher=${version%.*}.$((${version##*.} + 1)) packages=$scratch/rpm-higher
-  cmake -S . -B build-rel -DGREETING_VERSION="$higher" >/dev/null
-  cmake --build build-rel --target rpm >/dev/null
-  mkdir -p "$packages"
-  mv build-rel/greeting-"$higher"-*.rpm "$packages/"
-  cmake -S . -B build-rel -UGREETING_VERSION >/dev/null
+  packages_at_version rel "$higher" "$packages"
   SOURCE_DATE_EPOCH=$((epoch + 1)) packaging/dnf-repository "$tree" "$packages/greeting-$higher-1.$machines.rpm" >/dev/null
   local status=0 plan
   plan=$(scratch_dnf --refresh check-update) || status=$?
@@ -269,19 +261,18 @@ check_rpm_packages() {
   local state=$scratch/package-state
   package_state >"$state.before"
   local epoch
-  epoch=$(sed -n 's/^set(epoch \[\[\([0-9]*\)\]\])$/\1/p' build-rel/rpm-settings.cmake)
-  [ -n "$epoch" ] || fail "build-rel/rpm-settings.cmake names no SOURCE_DATE_EPOCH"
-  rpm_keys "$epoch"
+  epoch=$(sed -n 's/^set(CPACK_GREETING_SOURCE_DATE_EPOCH "\([0-9]*\)")$/\1/p' build-rel/CPackConfig.cmake)
+  [ -n "$epoch" ] || fail "build-rel/CPackConfig.cmake names no SOURCE_DATE_EPOCH"
 
-  # The architectures side by side: each mostly waits on rpmbuild's start
-  # or on qemu.  This step's own jobs, apart from its caller's.
+  # The architectures side by side: each mostly waits on qemu.  This
+  # step's own jobs, apart from its caller's.
   # shellcheck disable=SC2034 # the lists beside and settle keep
   local beside_names=() beside_pids=()
   local builds=(build-rel) target name triple qemu
-  beside rpm-native rpm_architecture build-rel build-pkg-linux
+  beside rpm-native rpm_architecture build-rel
   for target in "${cross_targets[@]}"; do
     read -r name triple qemu <<<"$target"
-    beside "rpm-$name" rpm_architecture "build-$name" "build-pkg-$name" "$qemu" -L "/usr/$triple"
+    beside "rpm-$name" rpm_architecture "build-$name" "$qemu" -L "/usr/$triple"
     builds+=("build-$name")
   done
   settle

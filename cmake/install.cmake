@@ -189,7 +189,7 @@ else()
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE compiler_target
                   OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
   # A machine without dpkg (one of the Red Hat family rebuilding the
-  # source RPM, say) makes no .deb: cpack makes a plain archive there.
+  # source RPM, say) configures all the same, for the program alone.
   find_program(GREETING_DPKG dpkg)
   if(NOT failed AND GREETING_DPKG)
     execute_process(COMMAND dpkg-architecture --host-type ${compiler_target} --query DEB_HOST_ARCH
@@ -197,8 +197,7 @@ else()
                     ERROR_QUIET RESULT_VARIABLE failed)
   endif()
   if(NOT GREETING_DPKG)
-    message(STATUS "no dpkg on this machine: cpack makes a .tar.gz, not a Debian package")
-    set(CPACK_GENERATOR TGZ)
+    message(STATUS "no dpkg on this machine: cpack cannot make the Debian package here")
   elseif(failed OR NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
     message(FATAL_ERROR "no Debian architecture for the compiler's target ${compiler_target}"
                         " (dpkg-architecture, from dpkg-dev, names it)")

@@ -1,7 +1,7 @@
-# Run by the rpm target of a build (packaging/rpm.cmake), with the build's
-# settings in the file named by `settings`: makes the binary package of
-# the build's program and the source package with rpmbuild, and signs
-# both when GREETING_RPM_KEY names a gpg key.
+# Run by CPack after it has made the .deb (packaging/rpm.cmake): makes the
+# binary package of the build's program and the source package with
+# rpmbuild, beside the .deb, and signs both when GREETING_RPM_KEY names a
+# gpg key.  Without rpmbuild it says so and makes none.
 #
 # The packages come out the same from the same source: their build time,
 # and every file time in them, is SOURCE_DATE_EPOCH, the build host is
@@ -11,24 +11,31 @@
 # compress its page (in the recipe), so the machine's strip, which knows no
 # other architecture, is not run on it.
 
-include(${settings})
 find_program(rpmbuild rpmbuild)
 find_program(git git)
 if(NOT rpmbuild)
-  message(FATAL_ERROR "rpmbuild is missing (Debian's rpm package has it)")
+  message(NOTICE "no RPM packages: rpmbuild is missing (Debian's rpm package has it)")
+  return()
 endif()
+set(source_dir "${CPACK_GREETING_SOURCE_DIR}")
+set(build_dir "${CPACK_GREETING_BUILD_DIR}")
+set(recipe "${CPACK_GREETING_RPM_RECIPE}")
+set(arch "${CPACK_GREETING_RPM_ARCH}")
+set(epoch "${CPACK_GREETING_SOURCE_DATE_EPOCH}")
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+# Beside the .deb, in the folder cpack makes its packages in.
+set(packages_dir "${CPACK_PACKAGE_DIRECTORY}")
 
-set(topdir ${build_dir}/rpm)
+set(topdir ${CPACK_TOPLEVEL_DIRECTORY}/rpm)
 file(REMOVE_RECURSE ${topdir})
 file(MAKE_DIRECTORY ${topdir}/SOURCES)
-set(name greeting-${version}-1)
-file(REMOVE ${build_dir}/${name}.${arch}.rpm ${build_dir}/${name}.src.rpm)
+set(name greeting-${CPACK_PACKAGE_VERSION}-1)
+file(REMOVE ${packages_dir}/${name}.${arch}.rpm ${packages_dir}/${name}.src.rpm)
 set(macros
-  --define "_rpmdir ${build_dir}"
-  --define "_srcrpmdir ${build_dir}"
+  --define "_rpmdir ${packages_dir}"
+  --define "_srcrpmdir ${packages_dir}"
   --define "_rpmfilename %{NAME}-%{VERSION}-%{RELEASE}.%{ARCH}.rpm"
-  --define "packager ${maintainer}"
+  --define "packager ${CPACK_PACKAGE_CONTACT}"
   --define "_docdir_fmt %{NAME}"
   --define "_buildhost localhost"
   --define "source_date_epoch_from_changelog 0"
@@ -51,7 +58,7 @@ endfunction()
 run("the binary package" ${source_dir} ${rpmbuild} ${macros} --quiet -bb --nodeps --build-in-place
     --target ${arch}-linux --define "_topdir ${topdir}" --define "greeting_build ${build_dir}"
     ${recipe})
-set(packages ${build_dir}/${name}.${arch}.rpm)
+set(packages ${packages_dir}/${name}.${arch}.rpm)
 
 # The source package holds the last commit: a tree without its history
 # has no source archive to give.
@@ -60,8 +67,8 @@ if(git AND EXISTS ${source_dir}/.git)
   if(changed)
     message(NOTICE "the source package holds the last commit, without the changes made since")
   endif()
-  set(archive ${topdir}/SOURCES/greeting-${version}.tar.gz)
-  run("the source archive" ${source_dir} ${git} archive --format=tar.gz --prefix=greeting-${version}/
+  set(archive ${topdir}/SOURCES/greeting-${CPACK_PACKAGE_VERSION}.tar.gz)
+  run("the source archive" ${source_dir} ${git} archive --format=tar.gz --prefix=greeting-${CPACK_PACKAGE_VERSION}/
       --output=${archive} HEAD)
   # The source package keeps the modes its files have here, whatever the
   # umask of the build.
@@ -73,7 +80,7 @@ if(git AND EXISTS ${source_dir}/.git)
   # that no folder of this build shows in it.
   run("the source package" ${topdir}/SOURCES ${rpmbuild} ${macros} --quiet -bs
       --define "_topdir /builddir/build" --define "_sourcedir ." ${recipe_name})
-  list(APPEND packages ${build_dir}/${name}.src.rpm)
+  list(APPEND packages ${packages_dir}/${name}.src.rpm)
 else()
   message(NOTICE "no source package: ${source_dir} is not a git checkout")
 endif()
@@ -98,6 +105,7 @@ if(NOT "$ENV{GREETING_RPM_KEY}" STREQUAL "")
     file(REMOVE ${packages})
     message(FATAL_ERROR "could not sign the packages with $ENV{GREETING_RPM_KEY}:\n${said}")
   endif()
+  message(NOTICE "RPM packages signed by $ENV{GREETING_RPM_KEY}: ${packages}")
 else()
-  message(NOTICE "RPM packages unsigned: GREETING_RPM_KEY is not set")
+  message(NOTICE "RPM packages unsigned (GREETING_RPM_KEY is not set): ${packages}")
 endif()
