@@ -2,8 +2,10 @@
 # The RPM checks of .ci/package, sourced by it after the release checks
 # (.ci/release_checks.sh), whose keys, helpers and cross targets they use:
 #
-#   rpm_keys             the run's package key, exported as GREETING_RPM_KEY
-#                        for cpack to sign the RPMs with, and a stranger's
+#   start_rpm_checks     the run's package key, exported as GREETING_RPM_KEY
+#                        for cpack to sign the RPMs with, and a stranger's;
+#                        and the machine's package state, before anything
+#                        of rpm's runs
 #   check_rpm_packages   for the native build and each cross target, the
 #                        RPM that cpack made beside the .deb (and, through
 #                        rebuild_and_compare, in its second build);
@@ -66,6 +68,12 @@ drwxr-xr-x root:root  /usr/share/licenses/greeting
 -rw-r--r-- root:root d /usr/share/doc/greeting/README.md
 -rw-r--r-- root:root l /usr/share/licenses/greeting/LICENSE
 -rwxr-xr-x root:root  /usr/bin/greeting'
+
+rpm_state=$scratch/package-state
+start_rpm_checks() {
+  package_state >"$rpm_state.before"
+  rpm_keys
+}
 
 # The RPM of BUILD: the files in the family's places with the .deb's
 # program and page, nothing required but rpm's own features, and the
@@ -258,8 +266,6 @@ check_dnf_repository() (  # epoch package.rpm...
 )
 
 check_rpm_packages() {
-  local state=$scratch/package-state
-  package_state >"$state.before"
   local epoch
   epoch=$(sed -n 's/^set(CPACK_GREETING_SOURCE_DATE_EPOCH "\([0-9]*\)")$/\1/p' build-rel/CPackConfig.cmake)
   [ -n "$epoch" ] || fail "build-rel/CPackConfig.cmake names no SOURCE_DATE_EPOCH"
@@ -311,7 +317,7 @@ check_rpm_packages() {
   check_dnf_repository "$epoch" "${packages[@]}" "$source"
   settle
 
-  package_state >"$state.after"
-  diff "$state.before" "$state.after" || fail "the RPM checks changed the machine's own package state"
+  package_state >"$rpm_state.after"
+  diff "$rpm_state.before" "$rpm_state.after" || fail "the RPM checks changed the machine's own package state"
   echo "the machine's rpm database, dnf state and repository files are as they were"
 }
