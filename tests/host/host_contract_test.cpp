@@ -87,8 +87,9 @@ Situation noMinimumTerminal(std::string input, int time) {
   return s;
 }
 
-Row givingBack(Situation situation, std::string bytes, int32_t count, bool taken) {
-  Row row{"", std::move(situation), Action::giveBack, std::move(bytes)};
+Row givingBack(const char* promise, Situation situation, std::string bytes, int32_t count,
+               bool taken) {
+  Row row{promise, std::move(situation), Action::giveBack, std::move(bytes)};
   row.givenBack = count;
   row.takenBack = taken;
   return row;
@@ -232,21 +233,14 @@ std::vector<Row> contract() {
 
   // Giving bytes back: a file takes back what it handed over last, and no
   // more; a pipe or a socket takes nothing back.
-  const struct {
-    const char* promise;
-    Row row;
-  } givenBack[] = {
-      {"a file takes back the bytes read last, and hands them over again",
-       givingBack(from(Endpoint::regularFile, line), line + "Veli\n", 5, true)},
-      {"a file takes back no more than it handed over",
-       givingBack(from(Endpoint::regularFile, line), line, 11, false)},
-      {"a pipe takes nothing back", givingBack(from(Endpoint::pipe, line), line, 5, false)},
-      {"a socket takes nothing back", givingBack(from(Endpoint::socket, line), line, 5, false)},
-  };
-  for (const auto& g : givenBack) {
-    rows.push_back(g.row);
-    rows.back().promise = g.promise;
-  }
+  rows.push_back(givingBack("a file takes back the bytes read last, and hands them over again",
+                            from(Endpoint::regularFile, line), line + "Veli\n", 5, true));
+  rows.push_back(givingBack("a file takes back no more than it handed over",
+                            from(Endpoint::regularFile, line), line, 11, false));
+  rows.push_back(
+      givingBack("a pipe takes nothing back", from(Endpoint::pipe, line), line, 5, false));
+  rows.push_back(
+      givingBack("a socket takes nothing back", from(Endpoint::socket, line), line, 5, false));
 
   // The existence test and its reasons.
   struct PathRow {
