@@ -169,6 +169,23 @@ TEST(InputLeftForTheCommandTest, FromAPipeWhatTheProgramReadStaysRead) {
   EXPECT_EQ(result.exitStatus, 0);
 }
 
+// The command starts with the file-size signal at its default, whatever
+// the program chose for itself and was started with: a write past the
+// limit ends it with SIGXFSZ (128 + 25 to the shell), as it would end any
+// program, rather than failing quietly.
+TEST(PauseCommandTest, CommandStartsWithTheFileSizeSignalAtItsDefault) {
+  TemporaryDirectory directory;
+  RunResult result = runProgram(RunOptions()
+                                    .from(InputKind::pipe, threeAnswers + "(echo x > f); echo $?\n")
+                                    .to(OutputKind::pipe)
+                                    .withEnvironment("COMSPEC", std::nullopt)
+                                    .inDirectory(directory.path())
+                                    .limitFileSize(0, true));
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.standardOutput, redirectedUpToReply() + "153\n" + crlf);
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
 // A reply beginning with "-" reaches the fallback shell as its command,
 // not as its options.
 TEST(PauseCommandTest, ReplyBeginningWithADashIsTheCommand) {
