@@ -107,11 +107,13 @@ file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
 set(CPACK_GREETING_SOURCE_DATE_EPOCH ${GREETING_SOURCE_DATE_EPOCH})
 set(CPACK_GREETING_OBJCOPY "${CMAKE_OBJCOPY}")
 
-# The change log of the .deb, from the release notes; cpack refuses every
-# package of a version they do not list (packaging/release_notes_check.cmake).
+# The change logs of the .deb and the RPM, from the release notes; cpack
+# refuses every package of a version they do not list
+# (packaging/release_notes_check.cmake).
 include(${install_root}/cmake/release_notes.cmake)
-greeting_debian_changelog(NOTES "${GREETING_RELEASE_NOTES}" VERSION ${GREETING_VERSION}
-                          MAINTAINER "${GREETING_MAINTAINER}" OUTPUT ${CMAKE_BINARY_DIR}/changelog)
+greeting_release_notes(NOTES "${GREETING_RELEASE_NOTES}" VERSION ${GREETING_VERSION}
+                       MAINTAINER "${GREETING_MAINTAINER}" DEBIAN_CHANGELOG ${CMAKE_BINARY_DIR}/changelog
+                       RPM_CHANGELOG GREETING_RPM_CHANGELOG)
 set(CPACK_GREETING_RELEASE_NOTES "${GREETING_RELEASE_NOTES}")
 set(CPACK_GREETING_RELEASE_NOTES_LISTED ${greeting_release_notes_listed})
 set(greeting_notes_check ${install_root}/packaging/release_notes_check.cmake)
@@ -219,12 +221,17 @@ else()
   # which answers for the machine).
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE compiler_target
                   OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
-  if(NOT failed)
+  # A machine without dpkg (one of the Red Hat family rebuilding the
+  # source RPM, say) configures all the same, for the program alone.
+  find_program(GREETING_DPKG dpkg)
+  if(NOT failed AND GREETING_DPKG)
     execute_process(COMMAND dpkg-architecture --host-type ${compiler_target} --query DEB_HOST_ARCH
                     OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
                     ERROR_QUIET RESULT_VARIABLE failed)
   endif()
-  if(failed OR NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  if(NOT GREETING_DPKG)
+    message(STATUS "no dpkg on this machine: cpack cannot make the Debian package here")
+  elseif(failed OR NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
     message(FATAL_ERROR "no Debian architecture for the compiler's target ${compiler_target}"
                         " (dpkg-architecture, from dpkg-dev, names it)")
   endif()
@@ -247,5 +254,6 @@ else()
   set(CPACK_GREETING_MANDIR ${CMAKE_INSTALL_MANDIR})
   set(CPACK_GREETING_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/greeting)
   set(CPACK_GREETING_LINTIANDIR ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides)
+  include(${install_root}/packaging/rpm.cmake)
 endif()
 include(CPack)

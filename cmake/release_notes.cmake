@@ -2,13 +2,14 @@
 # source of what each version changed; the packages' change logs are made
 # from them.
 #
-#   greeting_debian_changelog(NOTES file VERSION version MAINTAINER "Name <address>"
-#                             OUTPUT file)
-#       writes the Debian change log of VERSION: an entry for it and for
-#       every version below it in the notes, newest first, each signed by
-#       MAINTAINER on the date its heading gives.  Sets
-#       greeting_release_notes_listed in the caller to whether the notes
-#       list VERSION; when they do not, the change log is not written.
+#   greeting_release_notes(NOTES file VERSION version MAINTAINER "Name <address>"
+#                          DEBIAN_CHANGELOG file RPM_CHANGELOG variable)
+#       writes the Debian change log of VERSION into DEBIAN_CHANGELOG, and
+#       sets RPM_CHANGELOG to the body of the RPM recipe's %changelog: an
+#       entry for VERSION and for every version below it in the notes,
+#       newest first, each signed by MAINTAINER on the date its heading
+#       gives.  Sets greeting_release_notes_listed in the caller to whether
+#       the notes list VERSION; when they do not, neither is made.
 #
 # The notes' form, which a mistake in breaks the configure rather than a
 # package:
@@ -44,20 +45,23 @@ function(greeting_day_epoch year month day variable)
   set(${variable} ${seconds} PARENT_SCOPE)
 endfunction()
 
-# The date of a heading as Debian's change log writes it.
-function(greeting_changelog_date year month day variable)
+# The date of a heading as Debian's change log writes it, and as RPM's.
+function(greeting_changelog_dates year month day debian rpm)
   greeting_day_epoch(${year} ${month} ${day} epoch)
   set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
-  string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  string(TIMESTAMP debian_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  string(TIMESTAMP rpm_date "%a %b %d %Y" UTC)
   set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
-  set(${variable} "${date}" PARENT_SCOPE)
+  set(${debian} "${debian_date}" PARENT_SCOPE)
+  set(${rpm} "${rpm_date}" PARENT_SCOPE)
 endfunction()
 
-function(greeting_debian_changelog)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NOTES;VERSION;MAINTAINER;OUTPUT" "")
+function(greeting_release_notes)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NOTES;VERSION;MAINTAINER;DEBIAN_CHANGELOG;RPM_CHANGELOG" "")
   file(STRINGS "${arg_NOTES}" lines)
   set(changelog "")
+  set(rpm_changelog "")
   set(listed FALSE)
   set(previous_version "")
   set(previous_epoch "")
@@ -97,8 +101,9 @@ function(greeting_debian_changelog)
       endif()
       if(listed)
         set(in_entry TRUE)
-        greeting_changelog_date(${year} ${month} ${day} entry_date)
+        greeting_changelog_dates(${year} ${month} ${day} entry_date rpm_date)
         string(APPEND changelog "greeting (${version}) unstable; urgency=medium\n\n")
+        string(APPEND rpm_changelog "\n* ${rpm_date} ${arg_MAINTAINER} - ${version}-1\n")
       endif()
     elseif(line MATCHES "^#")
       if(previous_version)
@@ -108,10 +113,12 @@ function(greeting_debian_changelog)
       math(EXPR items "${items} + 1")
       if(in_entry)
         string(APPEND changelog "  * ${CMAKE_MATCH_1}\n")
+        string(APPEND rpm_changelog "- ${CMAKE_MATCH_1}\n")
       endif()
     elseif(previous_version AND items GREATER 0 AND line MATCHES "^  ([^ ].*)$")
       if(in_entry)
         string(APPEND changelog "    ${CMAKE_MATCH_1}\n")
+        string(APPEND rpm_changelog "  ${CMAKE_MATCH_1}\n")
       endif()
     elseif(previous_version AND NOT line STREQUAL "")
       message(FATAL_ERROR "${where}: a release's notes are items (\"- \"), each line after an item's first"
@@ -127,9 +134,11 @@ function(greeting_debian_changelog)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${arg_NOTES}")
   if(listed)
     string(REGEX REPLACE "\n+$" "\n" changelog "${changelog}")
-    file(WRITE "${arg_OUTPUT}" "${changelog}")
+    file(WRITE "${arg_DEBIAN_CHANGELOG}" "${changelog}")
+    string(STRIP "${rpm_changelog}" rpm_changelog)
   else()
-    file(REMOVE "${arg_OUTPUT}")
+    file(REMOVE "${arg_DEBIAN_CHANGELOG}")
   endif()
+  set(${arg_RPM_CHANGELOG} "${rpm_changelog}" PARENT_SCOPE)
   set(greeting_release_notes_listed ${listed} PARENT_SCOPE)
 endfunction()

@@ -1,6 +1,6 @@
-# The Debian change log made from release notes, for a table of notes:
-# which versions an entry goes into, the dates as Debian writes them, items
-# over several lines, and the notes that the configure must refuse.
+# The Debian and RPM change logs made from release notes, for a table of
+# notes: which versions an entry goes into, the dates as each writes them,
+# items over several lines, and the notes that the configure must refuse.
 #
 #   cmake -DRELEASE_NOTES_MODULE=cmake/release_notes.cmake -DWORK=DIR -P expect_changelogs.cmake
 #
@@ -39,6 +39,15 @@ greeting (1.0.0) unstable; urgency=medium
  -- A Maintainer <maintainer@lab.example.org>  Sun, 01 Jan 2023 00:00:00 +0000
 ]=])
 
+set(both_rpm_entries [=[
+* Thu Feb 29 2024 A Maintainer <maintainer@lab.example.org> - 1.1.0-1
+- Upgrades in place; a long item
+  that goes on over a second line.
+- A second change.
+
+* Sun Jan 01 2023 A Maintainer <maintainer@lab.example.org> - 1.0.0-1
+- The first release.]=])
+
 set(first_entry [=[
 greeting (1.0.0) unstable; urgency=medium
 
@@ -49,10 +58,12 @@ greeting (1.0.0) unstable; urgency=medium
 
 set(render [=[
 include(${RELEASE_NOTES_MODULE})
-greeting_debian_changelog(NOTES ${NOTES} VERSION ${VERSION} MAINTAINER "${MAINTAINER}" OUTPUT ${OUTPUT})
+greeting_release_notes(NOTES ${NOTES} VERSION ${VERSION} MAINTAINER "${MAINTAINER}"
+                       DEBIAN_CHANGELOG ${OUTPUT} RPM_CHANGELOG rpm)
 if(NOT greeting_release_notes_listed)
   message("not listed")
 endif()
+file(WRITE ${OUTPUT}.rpm "${rpm}")
 ]=])
 file(WRITE ${WORK}/render.cmake "${render}")
 
@@ -86,6 +97,13 @@ function(expect name notes version expected)
     if(failed OR NOT written STREQUAL expected)
       set(wrong "expected\n${expected}\ngot\n${written}")
     endif()
+    # The RPM recipe's %changelog, where the case gives it.
+    if(ARGC GREATER 4)
+      file(READ ${output}.rpm written)
+      if(NOT written STREQUAL ARGV4)
+        set(wrong "expected the %changelog\n${ARGV4}\ngot\n${written}")
+      endif()
+    endif()
   endif()
   if(wrong)
     message(SEND_ERROR "${name}: ${wrong}\n(cmake said: ${said})")
@@ -95,9 +113,9 @@ function(expect name notes version expected)
 endfunction()
 
 # A case: its name, the notes, the version whose change log is made, and
-# the change log expected, or "not listed", or "refused: " and a piece of
-# the configure's message.
-expect(newest "${two_releases}" 1.1.0 "${both_entries}")
+# the Debian change log expected (and the RPM one, where given), or "not
+# listed", or "refused: " and a piece of the configure's message.
+expect(newest "${two_releases}" 1.1.0 "${both_entries}" "${both_rpm_entries}")
 expect(older_leaves_out_newer "${two_releases}" 1.0.0 "${first_entry}")
 expect(unlisted "${two_releases}" 1.2.0 "not listed")
 expect(oldest_first "## 1.0.0 (2023-01-01)\n\n- a\n\n## 1.1.0 (2024-01-01)\n\n- b\n" 1.1.0
