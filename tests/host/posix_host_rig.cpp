@@ -235,7 +235,12 @@ class PosixRig : public HostRig {
         break;
       case Endpoint::terminal:
         openTerminal(situation.terminal, situation.input.size());
-        writeAll(other_, situation.input);
+        // The keys are typed, late or at once, at a terminal that stays
+        // open: closing its other end would hang it up.
+        peer_ = std::thread([this, situation] {
+          waitAsTheRowSays(situation);
+          writeAll(other_, situation.input);
+        });
         break;
       case Endpoint::regularFile:
         ours_ = open(fileHolding(situation.input).c_str(), O_RDONLY);
@@ -274,6 +279,8 @@ class PosixRig : public HostRig {
       modes.c_iflag |= IGNCR;
     modes.c_cc[VMIN] = static_cast<cc_t>(typed > 1 ? typed : 1);
     modes.c_cc[VTIME] = 0;
+    // What is written reaches the other end as it is.
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     tcsetattr(ours_, TCSANOW, &modes);
   }
 
@@ -295,7 +302,9 @@ class PosixRig : public HostRig {
     });
   }
 
-  // Reads the other end to its end, keeping what came after `skipped`.
+  // Reads the other end to its end (for a terminal, the error that a
+  // read of it gives once this side is closed), keeping what came after
+  // `skipped`.
   void drain(size_t skipped) {
     std::string all;
     char buffer[4096];
@@ -333,6 +342,10 @@ class PosixRig : public HostRig {
         setNonBlocking(ours_, true);
         fill(ours_);
         close(ends[0]);
+        break;
+      case Endpoint::terminal:
+        openTerminal(situation.terminal, 1);
+        peer_ = std::thread([this] { drain(0); });
         break;
       case Endpoint::fullDevice:
         ours_ = open("/dev/full", O_WRONLY);

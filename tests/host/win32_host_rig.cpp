@@ -167,6 +167,8 @@ class Win32Rig : public HostRig {
   // Only the console's ordinary mode is to be had: Enter arrives as CR LF,
   // and typing at it is left to the console scripts run under wine.
   static const char* consoleLacks(const TerminalSettings& settings, Check check) {
+    if (check == Check::write)
+      return "what the console shows is read by tests/e2e/wine/console_test.sh";
     if (check != Check::deviceKinds)
       return "keys are typed at the console by tests/e2e/wine/console_test.sh";
     if (!settings.crToLf || settings.ignoreCr || !settings.lineMode)
