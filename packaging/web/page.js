@@ -59,12 +59,16 @@ function failed(error) {
   again.hidden = false;
 }
 
+// Once the terminal shows all that the program wrote, the page says how
+// it ended and offers to start it again.
 function ended(code) {
   running = null;
-  const why = code === interruptedStatus ? ' (interrupted by Ctrl-C)' : '';
-  status.textContent = `greeting ended with status ${code}${why}.`;
-  again.hidden = false;
-  again.focus();
+  terminal.write('', () => {
+    const why = code === interruptedStatus ? ' (interrupted by Ctrl-C)' : '';
+    status.textContent = `greeting ended with status ${code}${why}.`;
+    again.hidden = false;
+    again.focus();
+  });
 }
 
 function start() {

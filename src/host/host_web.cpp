@@ -20,6 +20,9 @@ namespace {
 // How many typed bytes one call takes from the page.
 constexpr int32_t keyBlock = 256;
 
+// The JavaScript of these functions is no C++ for clang-format to lay out.
+// clang-format off
+
 // The bytes typed so far that no read has taken, up to `room` of them.
 EM_JS(int32_t, takeTypedKeys, (char* buffer, int32_t room), {
   const keys = Module.webTerminal.queued;
@@ -30,17 +33,22 @@ EM_JS(int32_t, takeTypedKeys, (char* buffer, int32_t room), {
 });
 
 // Waits until a key has been typed.
-EM_ASYNC_JS(void, waitForKeys, (), { await Module.webTerminal.typed(); });
+EM_ASYNC_JS(void, waitForKeys, (), {
+  await Module.webTerminal.typed();
+});
 
-EM_JS(void, showOnTerminal, (const char* bytes, int32_t count),
-      { Module.webTerminal.show(HEAPU8.slice(bytes, bytes + count)); });
+EM_JS(void, showOnTerminal, (const char* bytes, int32_t count), {
+  Module.webTerminal.show(HEAPU8.slice(bytes, bytes + count));
+});
 
 // Tells the page the status, then waits for ever: the page drops the
 // program, and nothing it had on its stack runs again.
 EM_ASYNC_JS(void, endInPage, (int32_t status), {
   Module.webTerminal.ended(status);
-  await new Promise(() = > {});
+  await new Promise(() => {});
 });
+
+// clang-format on
 
 }  // namespace
 

@@ -15,23 +15,28 @@
 
 namespace {
 
+// The JavaScript of these functions is no C++ for clang-format to lay out.
+// clang-format off
+
 // A fresh page: nothing typed, nothing shown.
 EM_JS(void, rigOpenPage, (), {
   Module.webTerminal.queued = new Uint8Array(0);
   Module.rigShown = [];
-  Module['show'] = (bytes) = > Module.rigShown.push(bytes);
+  Module['show'] = (bytes) => Module.rigShown.push(bytes);
 });
 
 EM_JS(void, rigType, (const char* keys, int32_t count, int32_t lateMilliseconds), {
   const bytes = HEAPU8.slice(keys, keys + count);
-  if (lateMilliseconds > 0)
-    setTimeout(() = > Module['typeKeys'](bytes), lateMilliseconds);
-  else
+  if (lateMilliseconds > 0) {
+    setTimeout(() => Module['typeKeys'](bytes), lateMilliseconds);
+  } else {
     Module['typeKeys'](bytes);
+  }
 });
 
-EM_JS(int32_t, rigShownCount, (),
-      { return Module.rigShown.reduce((sum, bytes) = > sum + bytes.length, 0); });
+EM_JS(int32_t, rigShownCount, (), {
+  return Module.rigShown.reduce((sum, bytes) => sum + bytes.length, 0);
+});
 
 EM_JS(void, rigCopyShown, (char* into), {
   let at = into;
@@ -40,6 +45,8 @@ EM_JS(void, rigCopyShown, (char* into), {
     at += bytes.length;
   }
 });
+
+// clang-format on
 
 // The page has one terminal for the three standard descriptors; any other
 // descriptor is not open.

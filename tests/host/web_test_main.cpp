@@ -7,20 +7,24 @@
 #include <emscripten.h>
 #include <gtest/gtest.h>
 
+// The JavaScript of these functions is no C++ for clang-format to lay out.
+// clang-format off
+
 EM_JS(void, failUnlessFinished, (), {
-  process.on(
-      'exit', () = > {
-        if (!Module.testsFinished) {
-          console.error('the tests never finished: a read waited for keys that never came');
-          process.exitCode = 1;
-        }
-      });
+  process.on('exit', () => {
+    if (!Module.testsFinished) {
+      console.error('the tests never finished: a read waited for keys that never came');
+      process.exitCode = 1;
+    }
+  });
 });
 
 EM_JS(void, finishTests, (int status), {
   Module.testsFinished = true;
   process.exitCode = status;
 });
+
+// clang-format on
 
 int main(int argc, char** argv) {
   failUnlessFinished();
