@@ -143,7 +143,8 @@ if(WIN32)
 elseif(EMSCRIPTEN)
   # The page's folder as it is (cmake/web.cmake), in a ZIP whose one
   # folder a web server serves.
-  install(DIRECTORY ${CMAKE_BINARY_DIR}/page/ DESTINATION .)
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/page/ DESTINATION .
+          FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME web)
   set(CPACK_PACKAGE_FILE_NAME greeting-${GREETING_VERSION}-web)

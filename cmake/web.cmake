@@ -4,7 +4,8 @@
 #   BUILD/greeting.js, BUILD/greeting.wasm   the program and its loader
 #   BUILD/page/                              the page: index.html, its script
 #                                            and style, the terminal's files,
-#                                            the program, and the licences
+#                                            the program, a README and the
+#                                            licences
 #
 # A run-time error is raised as a C++ exception, which emscripten leaves
 # out unless asked, and a read that waits for a key sets the program's
@@ -39,10 +40,12 @@ endif()
 
 # The page's folder, laid out anew whenever one of its files changes.
 set(web_page ${CMAKE_BINARY_DIR}/page)
+configure_file(${web_root}/packaging/web/README.txt ${CMAKE_BINARY_DIR}/web/README.txt @ONLY)
 set(web_page_sources
   ${web_root}/packaging/web/index.html
   ${web_root}/packaging/web/page.js
-  ${web_root}/packaging/web/page.css)
+  ${web_root}/packaging/web/page.css
+  ${CMAKE_BINARY_DIR}/web/README.txt)
 add_custom_command(
   OUTPUT ${web_page}/index.html
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${web_page}

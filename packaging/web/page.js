@@ -21,6 +21,9 @@ const terminal = new Terminal({
   fontSize: 16,
 });
 terminal.open(document.getElementById('terminal'));
+// Tab moves on through the page, as everywhere else, rather than into the
+// line: the console never holds the keyboard.
+terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
 const status = document.getElementById('status');
 const again = document.getElementById('again');
 

@@ -6,7 +6,10 @@ screen reader has it) must be what the Linux program shows at a Linux
 terminal for the same keys, rendered by the same terminal; the status the
 page reports must be the Linux program's.
 
-    GREETING_PAGE=BUILD/page GREETING_LINUX_PROGRAM=build/greeting page_test.py
+    GREETING_PAGE=BUILD/page GREETING_LINUX_PROGRAM=build/greeting page_test.py [TEST...]
+
+or, for a page that a web server already serves, GREETING_PAGE_URL=ADDRESS
+in place of GREETING_PAGE.
 
 The page is served from GREETING_PAGE by Python's own web server, as a
 laboratory may serve it; the Linux program runs on a pseudo-terminal in its
@@ -45,7 +48,7 @@ ENTER = "\r"
 BACKSPACE = "\x7f"
 CTRL_D = "\x04"
 CTRL_C = "\x03"
-PRESSED = {ENTER: Keys.ENTER, BACKSPACE: Keys.BACKSPACE}
+PRESSED = {ENTER: Keys.ENTER, BACKSPACE: Keys.BACKSPACE, "\t": Keys.TAB}
 WITH_CONTROL = {CTRL_D: "d", CTRL_C: "c"}
 
 FIRST, SECOND, THIRD, CLOSING = ("Adiniz:", "Soyadiniz:", "Dogum yiliniz:",
@@ -164,25 +167,35 @@ import('./xterm.mjs').then(({ Terminal }) => {
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.page = os.environ["GREETING_PAGE"]
         cls.linux_program = os.environ.get("GREETING_LINUX_PROGRAM", "")
         if not os.access(cls.linux_program, os.X_OK):
             raise AssertionError("GREETING_LINUX_PROGRAM names no Linux build's greeting: "
                                  f"{cls.linux_program!r}")
-        cls.server = serve(cls.page)
+        cls.address = os.environ.get("GREETING_PAGE_URL")
+        cls.server = None
+        if not cls.address:
+            cls.server = serve(os.environ["GREETING_PAGE"])
+            cls.address = f"http://127.0.0.1:{cls.server.server_port}/"
         cls.profile = tempfile.mkdtemp(prefix="greeting-chromium-")
         cls.browser = start_chromium(cls.profile)
         cls.browser.set_script_timeout(WAIT_SECONDS)
-        cls.address = f"http://127.0.0.1:{cls.server.server_port}/"
 
     @classmethod
     def tearDownClass(cls):
         cls.browser.quit()
-        cls.server.shutdown()
+        if cls.server is not None:
+            cls.server.shutdown()
         shutil.rmtree(cls.profile, ignore_errors=True)
 
     def setUp(self):
         self.browser.get(self.address)
+
+    def tearDown(self):
+        # Nothing the page did may have failed or been refused by its
+        # content security policy.
+        errors = [entry["message"] for entry in self.browser.get_log("browser")
+                  if entry["level"] == "SEVERE"]
+        self.assertEqual(errors, [])
 
     def wait_until(self, condition, what):
         deadline = time.monotonic() + WAIT_SECONDS
@@ -298,6 +311,9 @@ class PageTest(unittest.TestCase):
         offer.send_keys(Keys.ENTER)
         self.wait_until(lambda: self.status() == "greeting is running.", "the second start")
         self.assert_as_at_linux(worked_example)
+        # Tab leaves the console, rather than going into the line.
+        self.type_keys("\t")
+        self.assertEqual(self.browser.switch_to.active_element.get_attribute("id"), "again")
 
 
 if __name__ == "__main__":
