@@ -22,6 +22,10 @@ cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH web_root)
 set(web_host_script ${web_root}/src/host/host_web.js)
 
 target_compile_options(greeting_core PUBLIC -fexceptions)
+# Each start of emscripten's compiler costs about a second, more than most
+# of the library's files take to compile, so the library is compiled as one
+# file (the names private to its files are distinct across it).
+set_target_properties(greeting_core PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
 target_link_options(greeting_core INTERFACE -fexceptions -sASYNCIFY "SHELL:--pre-js ${web_host_script}")
 set_property(TARGET greeting APPEND PROPERTY LINK_DEPENDS ${web_host_script})
 
