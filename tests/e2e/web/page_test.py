@@ -300,6 +300,10 @@ class PageTest(unittest.TestCase):
         self.assertIn("not run as a command here",
                       self.browser.find_element(By.ID, "commands").text)
 
+    def test_opened_as_a_file_it_says_it_needs_a_web_server(self):
+        self.browser.get("file://" + os.path.abspath(os.environ["GREETING_PAGE"]) + "/index.html")
+        self.wait_until(lambda: "only from a web server" in self.status(), "the page's reason")
+
     def test_a_second_start_after_the_end(self):
         worked_example = [(FIRST, "Ali\r"), (SECOND, "Veli\r"), (THIRD, "1985\r"),
                           (CLOSING, "\r")]
