@@ -308,6 +308,12 @@ class PageTest(unittest.TestCase):
         worked_example = [(FIRST, "Ali\r"), (SECOND, "Veli\r"), (THIRD, "1985\r"),
                           (CLOSING, "\r")]
         self.run_in_page(worked_example[:1] + [(SECOND, CTRL_D)])
+        # Loaded once, the page needs the network no more.
+        self.browser.execute_cdp_cmd("Network.enable", {})
+        self.browser.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.addCleanup(self.browser.execute_cdp_cmd, "Network.emulateNetworkConditions", {
+            "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
         # From the keyboard alone: the end leaves the focus on the offer to
         # start again, and starting puts it back on the terminal.
         offer = self.browser.switch_to.active_element
