@@ -1,6 +1,7 @@
-# shellcheck shell=bash disable=SC2154 # scratch, top and jobs are those of .ci/package, which sources it
+# shellcheck shell=bash disable=SC2154 # scratch and top are those of .ci/package, which sources it
 # The release checks of .ci/package, sourced by it after its helpers (fail,
-# same, worked_example, $scratch, $top, $jobs) are defined:
+# worked_example, packed, rebuild_and_compare, packages_at_version,
+# $scratch, $top) are defined:
 #
 #   release_keys                 a signing certificate and a repository key
 #                                made for this run alone, exported in the
@@ -165,18 +166,15 @@ check_authenticode() {  # build
 }
 
 # The .deb of a cross target from its release build, which
-# tools/run-cross-tests built and tested (configured and built here when
+# tools/run-cross-tests built and tested (its preset, configured here when
 # it is missing): the packaged program on the worked example under
-# qemu-user, and a second build from a clean folder without the cache
-# giving the same bytes.  The package is left in build-<name> and
-# added to cross_debs.
+# qemu-user, and its second build giving the same bytes.  The package is
+# left in build-<name> and added to cross_debs.
 cross_debs=()
 cross_package() {  # name triple qemu
-  local name=$1 triple=$2 qemu=$3 build=build-$1 again=build-pkg-$1
-  [ -f "$build/CMakeCache.txt" ] ||
-    cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/$triple.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j "$jobs" --target greeting >/dev/null
-  (cd "$build" && rm -f greeting_*.deb && cpack >/dev/null)
+  local name=$1 triple=$2 qemu=$3 build=build-$1
+  [ -f "$build/CMakeCache.txt" ] || cmake --preset "$name" >/dev/null
+  packed "$name" >/dev/null
   local package
   package=$(ls "$build"/greeting_*.deb)
   local tree=$scratch/$name-deb
@@ -184,16 +182,7 @@ cross_package() {  # name triple qemu
   dpkg-deb -x "$package" "$tree"
   worked_example "deb-$name" "$qemu" -L "/usr/$triple" "$tree/usr/bin/greeting"
 
-  rm -rf "$again"
-  (
-    umask 077
-    CCACHE_DISABLE=1 cmake -S . -B "$again" -DCMAKE_TOOLCHAIN_FILE="cmake/$triple.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-    CCACHE_DISABLE=1 cmake --build "$again" -j "$jobs" --target greeting >/dev/null
-    cd "$again" && cpack >/dev/null
-  )
-  same "$build/greeting" "$again/greeting"
-  same "$package" "$again/$(basename "$package")"
+  rebuild_and_compare "$name" "$build/greeting" "$package"
   cross_debs+=("$package")
   echo "package $package: the worked example under $qemu"
 }
@@ -293,10 +282,7 @@ check_apt_repository() {  # package.deb...
   # A higher version published into the tree is an upgrade: the same
   # program, packed at the next patch level.
   local higher=${version%.*}.$((${version##*.} + 1))
-  cmake -S . -B build-rel -DGREETING_VERSION="$higher" >/dev/null
-  rm -rf "$scratch/higher"
-  (cd build-rel && cpack -B "$scratch/higher" >/dev/null)
-  cmake -S . -B build-rel -UGREETING_VERSION >/dev/null
+  packages_at_version rel "$higher" "$scratch/higher"
   SOURCE_DATE_EPOCH=$((epoch + 1)) packaging/apt-repository "$tree" "$scratch/higher"/greeting_*.deb
   scratch_apt update --error-on=any >/dev/null
   local plan

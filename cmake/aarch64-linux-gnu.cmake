@@ -1,7 +1,7 @@
 # Cross-compiling greeting for aarch64 Linux with Debian's
 # g++-aarch64-linux-gnu; its tests run under qemu-aarch64 (see linux-cross.cmake).
 #
-#   cmake -S . -B build-aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
+#   cmake --preset aarch64      (CMakePresets.json)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(greeting_cross_triple aarch64-linux-gnu)
 set(greeting_cross_qemu qemu-aarch64)

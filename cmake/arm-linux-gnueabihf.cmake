@@ -4,7 +4,7 @@
 # linux-cross.cmake).  Its char is unsigned and its alignment rules are
 # stricter than x86's.
 #
-#   cmake -S . -B build-armhf -DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabihf.cmake
+#   cmake --preset armhf      (CMakePresets.json)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(greeting_cross_triple arm-linux-gnueabihf)
 set(greeting_cross_qemu qemu-arm)

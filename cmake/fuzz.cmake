@@ -1,5 +1,5 @@
 # The libFuzzer targets in fuzz/ are built only on request, with clang:
-#   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DGREETING_FUZZ=ON
+#   cmake --preset fuzz && cmake --build --preset fuzz
 # fuzz/run does this and runs every target for a fixed number of inputs.
 option(GREETING_FUZZ "Build the libFuzzer targets in fuzz/ (needs clang)" OFF)
 option(GREETING_FUZZ_COVERAGE "Also instrument the fuzz build for source coverage" OFF)

@@ -2,7 +2,7 @@
 # triple and the qemu-user program that runs its binaries, then includes
 # this file:
 #
-#   cmake -S . -B build-s390x -DCMAKE_TOOLCHAIN_FILE=cmake/s390x-linux-gnu.cmake
+#   cmake --preset s390x      (CMakePresets.json)
 #
 # The compilers are Debian's g++-<triple>, whose C library and headers live
 # in /usr/<triple>.  The tests run under qemu-user, which CMake puts in

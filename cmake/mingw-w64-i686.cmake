@@ -1,6 +1,6 @@
 # Cross-compiling greeting.exe for 32-bit Windows from Linux with MinGW-w64.
 #
-#   cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
+#   cmake --preset win32    (CMakePresets.json; win32-rel for the release)
 #
 # Its tests run under wine's 32-bit loader (Debian's wine32), which Debian
 # installs as /usr/lib/wine/wine.

@@ -1,6 +1,6 @@
 # Cross-compiling greeting.exe for 64-bit Windows from Linux with MinGW-w64.
 #
-#   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+#   cmake --preset win      (CMakePresets.json; win-rel for the release)
 #
 # cmake/mingw-w64-i686.cmake includes this file for the 32-bit build, after
 # naming its processor and its wine loader.
@@ -29,11 +29,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Debian installs wine's loaders outside PATH; a `wine` on PATH serves as
-# well.  Tests start through run_under_wine, which silences wine's own
-# diagnostics and tries once more a start that wine itself failed.  The
+# well (the scripts pass the one they found as GREETING_WINE).  Tests start
+# through run-under-wine, which silences wine's own diagnostics and tries
+# once more a start that wine itself failed, in the build's own prefix,
+# GREETING_WINE_PREFIX: never the user's, whatever WINEPREFIX says.  The
 # build runs nothing under wine, so without it the program and its tests
 # still compile; only the tests cannot run.
 find_program(GREETING_WINE NAMES ${greeting_wine_names} PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+set(GREETING_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix CACHE PATH "The wine prefix the tests run in")
 if(GREETING_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/run_under_wine;${GREETING_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      ${CMAKE_COMMAND};-E;env;WINEPREFIX=${GREETING_WINE_PREFIX};${CMAKE_CURRENT_LIST_DIR}/run-under-wine;${GREETING_WINE})
 endif()

@@ -106,6 +106,9 @@ elseif(GREETING_STATIC)
 
   target_compile_options(greeting_core PRIVATE ${compile_flags})
   target_compile_options(greeting PRIVATE ${compile_flags})
+  # The C++ run-time is linked into the program, which then keeps its
+  # exceptions in storage of its own (src/host/terminate_handler.cpp).
+  target_compile_definitions(greeting PRIVATE GREETING_CXX_RUNTIME_LINKED_IN)
   # With link-time optimisation the code is generated at the link, which
   # must therefore see the code-generation flags too: that of greeting, and
   # that of every other program linking the library, such as the tests (on

@@ -1,7 +1,7 @@
 # Cross-compiling greeting for s390x Linux with Debian's
 # g++-s390x-linux-gnu; its tests run under qemu-s390x (see linux-cross.cmake).
 #
-#   cmake -S . -B build-s390x -DCMAKE_TOOLCHAIN_FILE=cmake/s390x-linux-gnu.cmake
+#   cmake --preset s390x      (CMakePresets.json)
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(greeting_cross_triple s390x-linux-gnu)
 set(greeting_cross_qemu qemu-s390x)

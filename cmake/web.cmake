@@ -15,8 +15,10 @@
 # it, so that every run begins as a fresh process does.
 #
 # Settings:
-#   GREETING_XTERM_DIR   the terminal's package, as npm ci puts it under
-#                        packaging/web (see tools/run-web-tests)
+#   GREETING_XTERM_DIR       the terminal's package, as npm ci puts it
+#                            under packaging/web (see tools/run-web-tests)
+#   GREETING_LINUX_PROGRAM   a Linux build's greeting, whose screen at a
+#                            terminal the page's must equal in the tests
 
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH web_root)
 set(web_host_script ${web_root}/src/host/host_web.js)
@@ -35,6 +37,8 @@ target_link_options(greeting PRIVATE
   -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createGreeting -sENVIRONMENT=web
   -sFILESYSTEM=0)
 
+set(GREETING_LINUX_PROGRAM "" CACHE FILEPATH
+    "A Linux build's greeting, whose screen at a terminal the page's must equal")
 set(GREETING_XTERM_DIR ${web_root}/packaging/web/node_modules/@xterm/xterm CACHE PATH
     "The @xterm/xterm package that the page is built with")
 if(NOT EXISTS ${GREETING_XTERM_DIR}/lib/xterm.mjs)

@@ -46,13 +46,26 @@ if(NOT GREETING_STATIC)
   target_compile_definitions(greeting_core PRIVATE GREETING_CHECK_HEAP)
 endif()
 
-# The first run of wine creates its prefix and says so on standard error;
-# that happens here, before any test compares what a program wrote.  It
-# sets the prefix's heap checking on for every later program.
+# Every test runs in the build's own prefix, GREETING_WINE_PREFIX (see
+# cmake/mingw-w64.cmake), whatever the environment says.  The first run of
+# wine creates the prefix (in a folder that must exist) and says so on
+# standard error; that happens here, before any test compares what a
+# program wrote.  It sets the prefix's heap checking on for every later
+# program.
+cmake_path(GET GREETING_WINE_PREFIX PARENT_PATH wine_prefix_folder)
+file(MAKE_DIRECTORY ${wine_prefix_folder})
 add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} reg.exe add
          "HKLM\\System\\CurrentControlSet\\Control\\Session Manager" /v GlobalFlag
          /t REG_DWORD /d 0x30 /f)
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+# wine tells a program the prefix it runs in as WINECONFIGDIR: it must be
+# the build's (a start that took the user's own would pass every other
+# test).
+string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" prefix_pattern "Z:${GREETING_WINE_PREFIX}")
+string(REPLACE "/" "\\\\" prefix_pattern "${prefix_pattern}")
+add_test(NAME wine_prefix_is_the_builds COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} cmd.exe /c echo %WINECONFIGDIR%)
+set_tests_properties(wine_prefix_is_the_builds PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300
+                     PASS_REGULAR_EXPRESSION "\\\\\\?\\?\\\\${prefix_pattern}\r?\n")
 
 set(wine_e2e_scripts
   ${CMAKE_SOURCE_DIR}/tests/e2e/wine/dialog_test.sh
@@ -66,5 +79,6 @@ foreach(script IN LISTS wine_e2e_scripts)
            COMMAND bash ${script} $<TARGET_FILE:greeting> $<TARGET_FILE:show_command_line>
                    ${GREETING_WINE} $<TARGET_FILE:show_inherited_files>
                    $<TARGET_FILE:start_with_handles> $<TARGET_FILE:fault_program>)
-  set_tests_properties(wine_e2e.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+  set_tests_properties(wine_e2e.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300
+                       ENVIRONMENT WINEPREFIX=${GREETING_WINE_PREFIX})
 endforeach()

@@ -1,10 +1,18 @@
 # shellcheck shell=bash disable=SC2034 # its names are for the scripts that source it
 # How the scripts that build this tree build, sourced by each of them from
-# the top of the tree:
+# the top of the tree.  Each build is a preset of CMakePresets.json, which
+# the scripts configure, build and test through (cmake --preset NAME,
+# cmake --build --preset NAME, ctest --preset NAME).
 #
-#   jobs     the number of compilers and tests to run at once: the cores
-#            this process may use (nproc honours taskset), and no more, so
-#            that link-time optimisation and the emulators are not starved
+#   jobs     the compilers and tests one step runs at once: the cores this
+#            process may use (nproc honours taskset), exported as the
+#            build's and CTest's parallel level.  This is per step, not a
+#            ceiling: steps that mostly wait on wine or qemu run beside
+#            others (beside, below), each at this many, so that one
+#            compiles while another waits on its emulator.  .ci/run has up
+#            to four steps going at once: the two emulated suites beside
+#            the clang checks, then the three package steps beside the fuzz
+#            targets.
 #
 # Every compiler a CMake build starts, the cross compilers included, runs
 # through ccache when it is installed: a second build of the same sources
@@ -12,10 +20,12 @@
 # this tree, takes its objects from the cache.  CCACHE_DIR chooses the
 # cache (ccache's own default otherwise); GREETING_NO_CCACHE=1 builds
 # without it.  A build folder keeps the launcher it was configured with.
-# The reproducibility checks build their second copies with CCACHE_DISABLE=1,
-# so that both sets of bytes come from the compiler itself.
+# The reproducibility checks build their second copies through the
+# -package presets, which set CCACHE_DISABLE=1, so that both sets of bytes
+# come from the compiler itself.
 
 jobs=$(nproc)
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs
 if [ "${GREETING_NO_CCACHE:-0}" != 1 ] && command -v ccache >/dev/null; then
   export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
   # Paths under the tree are hashed relative to it, so that another build
@@ -24,6 +34,12 @@ if [ "${GREETING_NO_CCACHE:-0}" != 1 ] && command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
   export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 fi
+
+# cache_value PRESET VARIABLE: the value the build of PRESET (configured
+# in build-PRESET) keeps for VARIABLE.
+cache_value() {
+  sed -n "s/^$2:[A-Z]*=//p" "build-$1/CMakeCache.txt"
+}
 
 # timed NAME COMMAND...: runs COMMAND and then says how long it took, so
 # that a run's log shows where its time went.

@@ -1,8 +1,8 @@
 # shellcheck shell=bash disable=SC2034 # its names are for the scripts that source it
-# The Linux cross targets, one entry each: the name tools/run-cross-tests
-# builds build-<name> for, the GNU triple (which names the compiler, the
-# toolchain file cmake/<triple>.cmake and the folder of the target's C
-# library) and the qemu-user program that runs its binaries.  Sourced by
+# The Linux cross targets, one entry each: the name (of its presets in
+# CMakePresets.json, and of build-<name>), the GNU triple (which names the
+# compiler, the toolchain file cmake/<triple>.cmake and the folder of the
+# target's C library) and the qemu-user program that runs its binaries.  Sourced by
 # tools/run-cross-tests and .ci/release_checks.sh.
 cross_targets=(
   'aarch64 aarch64-linux-gnu qemu-aarch64'

@@ -24,6 +24,7 @@
 #include "console_io/statement.h"
 #include "console_io/unit.h"
 #include "runtime/fixed_text.h"
+#include "runtime/raise.h"
 #include "runtime/runtime_error.h"
 
 class Host;
@@ -79,18 +80,16 @@ class ConsoleLayer {
   template <typename Program>
   auto runOutsideStatements(Program&& program) -> decltype(program());
 
-  // What a raise works on: the handling flags of the statement in
-  // progress (spent once an error came back through them), and the unit
-  // and kind of the step that is running.
-  HandlingFlags& statementFlags() { return statement_.flags; }
-  Unit* currentUnit() const { return currentUnit_; }
+  // The kind of the step that is running, under which the code it runs
+  // raises its errors.
   StatementKind currentKind() const { return currentKind_; }
 
  private:
   // Numbered units (slots below consoleSlot, closed at exit) are part of
   // the unit table, but connecting one has no statement of its own in this
   // program; the lifetime tests connect one to see it closed at exit.  The
-  // raise tests run a step of their own under a statement's recovery point.
+  // recovery tests run a step of their own under a statement's recovery
+  // point, and look at what a raise left in the statement and its unit.
   friend class ConsoleLayerTestAccess;
 
   // Runs one step of a statement under its recovery point
@@ -116,7 +115,9 @@ class ConsoleLayer {
   void refuseStatement(Unit* unit);
   void executeWrite();
   void startRead();
-  int32_t runReadStep(bool endOfStatement);
+  template <typename Part>
+  int32_t runReadStep(Part part);
+  int32_t readItemStep();
 
   bool makeUnitsAndBuffers();
   Unit* makeUnit(const char* name, int32_t handle, UnitKind kind, int32_t bufferSize);

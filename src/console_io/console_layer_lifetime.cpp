@@ -32,8 +32,8 @@ void ConsoleLayer::closeNumberedUnits() {
     if (unit == nullptr)
       continue;
     currentUnit_ = unit;
-    if (unit->hasData && unit->record.hasBytes())
-      emitRecord(*this, *unit, unit->record.position());
+    if (unit->record.hasData())
+      emitRecord(*this, *unit, unit->record, unit->record.position());
     slots_[slot].unit = nullptr;
     --numberedUnits_;
     releaseUnit(unit);
@@ -44,8 +44,9 @@ void ConsoleLayer::exitHandler() {
   if (process_.terminationRunning())
     return;
   process_.markTerminationRunning();
-  // A failure while closing is reported and ends the closing, nothing
-  // more: the process is ending already, with the status it has.
+  // A failure while closing ends the closing.  Termination runs, so its
+  // report ends nothing more: the process is ending already, with the
+  // status it has.
   try {
     RecoveryPoint point(nullptr);
     RecoveryScope scope(process_, point);
@@ -59,7 +60,7 @@ void ConsoleLayer::exitHandler() {
         consoleWrite(host(), standardOutput, "\r\n", 2);
     }
   } catch (const RaisedError& raised) {
-    reportRaisedError(process_, raised, settleUnitAfterError(raised));
+    settleRaisedError(process_, raised, settleUnitAfterError(raised), nullptr);
   }
   // What the end of the process gives back anyway is not released first.
   if (!host().endReleasesMemory())

@@ -1,10 +1,9 @@
 // What the console layer's recovery points make of a raised error.  Each
-// first settles the unit the failing step worked on; then a statement's
-// step takes the error as its status when the statement handles it, and
-// otherwise has it reported and the process ended, while the outermost
-// point, around the main program, always does the latter.  (The exit
-// handler's point, which reports and goes on, is in
-// console_layer_lifetime.cpp.)
+// first settles the unit the failing step worked on.  Then a statement's
+// step and the exit handler's closing leave the rest to settleRaisedError
+// (runtime/raise.h), the first with the statement's handling, the second
+// with none; the outermost point, around the main program, has the error
+// reported and ends the process.
 #include "console_io/console_layer.h"
 
 #include "runtime/process.h"
@@ -20,7 +19,7 @@ const char* ConsoleLayer::settleUnitAfterError(const RaisedError& raised) {
   if (unit == nullptr)
     return nullptr;
   if (unit->kind == UnitKind::formattedSequential) {
-    unit->hasData = false;
+    unit->record.dropOutput();
     unit->controlDone = false;
     unit->atEndOfFile = false;
     if (consoleIsShared() && unit == consoleInputUnit())
@@ -34,15 +33,7 @@ const char* ConsoleLayer::settleUnitAfterError(const RaisedError& raised) {
 // Out of line and cold: the steps that catch an error should not pay for
 // what follows one.
 [[gnu::cold]] int32_t ConsoleLayer::settleStatementError(const RaisedError& raised) {
-  const char* unitName = settleUnitAfterError(raised);
-  if (!handlesError(statement_.flags, raised.error)) {
-    reportRaisedError(process_, raised, unitName);
-    // While termination runs a report ends nothing more: the step still
-    // comes back with the error's status.
-    if (!process_.terminationRunning())
-      process_.exitProgram(1);
-  }
-  statement_.flags = HandlingFlags{};
+  settleRaisedError(process_, raised, settleUnitAfterError(raised), &statement_.flags);
   return statusOfError(raised.error);
 }
 

@@ -65,7 +65,7 @@ int32_t ConsoleLayer::beginStatement(Direction direction, int32_t unitCode,
   // first and the outer statement goes on afterwards.
   if (statement_.active)
     setStatementAside();
-  statement_ = IoStatement{};
+  static_cast<StatementHeader&>(statement_) = StatementHeader{};
   statement_.active = true;
   statement_.direction = direction;
   statement_.unitCode = unitCode;
@@ -255,8 +255,9 @@ void ConsoleLayer::startRead() {
 }
 
 // One step of an input statement: the first one also sets the statement
-// up; each hands the items added since the last step to the scanner.
-int32_t ConsoleLayer::runReadStep(bool endOfStatement) {
+// up; then `part` runs, told whether it is the first step.
+template <typename Part>
+int32_t ConsoleLayer::runReadStep(Part part) {
   if (statement_.status != 0)
     return statement_.status;
   bool starting = !statement_.started;
@@ -268,13 +269,19 @@ int32_t ConsoleLayer::runReadStep(bool endOfStatement) {
     statement_.started = true;
     if (statement_.outOfMemory)
       raiseRuntimeError(process_, heapSpaceLimitExceeded, StatementKind::setup);
-    executeListRead(*this, *statement_.unit, statement_, items(statement_), starting,
-                    endOfStatement);
+    part(starting);
   });
   // A failed first step still counts as the start: later items return its
   // status instead of setting the statement up again.
   statement_.started = true;
   return statement_.status;
+}
+
+// An item's step hands the item to the scanner.
+int32_t ConsoleLayer::readItemStep() {
+  return runReadStep([&](bool starting) {
+    executeListRead(*this, *statement_.unit, statement_, items(statement_), starting);
+  });
 }
 
 int32_t ConsoleLayer::readText(FixedText variable) {
@@ -284,7 +291,7 @@ int32_t ConsoleLayer::readText(FixedText variable) {
     *item = {.type = ItemType::text,
              .length = variable.length > 0 ? variable.length : 0,
              .text = variable.characters};
-  return runReadStep(false);
+  return readItemStep();
 }
 
 int32_t ConsoleLayer::readInt32(int32_t& variable) {
@@ -292,13 +299,16 @@ int32_t ConsoleLayer::readInt32(int32_t& variable) {
     return 0;
   if (StatementItem* item = appendItem())
     *item = {.type = ItemType::int32, .length = integerItemLength, .integer = &variable};
-  return runReadStep(false);
+  return readItemStep();
 }
 
 int32_t ConsoleLayer::endRead() {
   if (!statement_.active || statement_.direction != Direction::input)
     return 0;
-  int32_t status = runReadStep(true);
+  // Each item was scanned in its own step, so none is left for the end:
+  // it only drops the rest of the record.
+  int32_t status = runReadStep(
+      [&](bool starting) { finishListRead(*this, *statement_.unit, statement_, starting); });
   endStatement();
   return status;
 }

@@ -1,7 +1,8 @@
 // The console layer's units: making them and their buffers, finding the
 // unit of a statement, and releasing everything the layer holds.  What
-// this file defines stands on the host and the process alone, since the
-// record writer and the raise above it work on the layer.
+// this file defines stands on the host and the process alone; the exit
+// handler, which writes what a closing unit still holds through the record
+// writer, is in console_layer_lifetime.cpp with initialisation.
 #include "console_io/console_layer.h"
 
 #include <algorithm>
@@ -22,10 +23,10 @@ Host& ConsoleLayer::host() { return process_.host(); }
 
 bool ConsoleLayer::stdinIsConsole() const { return process_.stdinIsConsole(); }
 
-// A unit and its record buffer (with the room kept before it) come in one
-// block, given back as one.
+// A unit and its record buffer's block come in one block, given back as
+// one.
 Unit* ConsoleLayer::makeUnit(const char* name, int32_t handle, UnitKind kind, int32_t bufferSize) {
-  size_t bufferBytes = bufferSize > 0 ? static_cast<size_t>(recordHeadroom + bufferSize) : 0;
+  size_t bufferBytes = bufferSize > 0 ? RecordBuffer::blockSize(bufferSize) : 0;
   Unit* unit = static_cast<Unit*>(process_.allocate(sizeof(Unit) + bufferBytes));
   if (unit == nullptr)
     return nullptr;
@@ -35,7 +36,7 @@ Unit* ConsoleLayer::makeUnit(const char* name, int32_t handle, UnitKind kind, in
   unit->handle = handle;
   unit->kind = kind;
   if (bufferSize > 0)
-    unit->record = RecordBuffer(reinterpret_cast<char*>(unit + 1) + recordHeadroom, bufferSize);
+    unit->record = RecordBuffer(reinterpret_cast<char*>(unit + 1), bufferSize);
   return unit;
 }
 

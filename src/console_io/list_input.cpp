@@ -318,7 +318,7 @@ int32_t convertInteger(ConsoleLayer& io, const char* text) {
 }
 
 void executeListRead(ConsoleLayer& io, Unit& unit, IoStatement& s, StatementItem* items,
-                     bool starting, bool endOfStatement) {
+                     bool starting) {
   ListInputState& state = s.input;
   if (starting) {
     state.lastSeparator = ',';
@@ -332,6 +332,11 @@ void executeListRead(ConsoleLayer& io, Unit& unit, IoStatement& s, StatementItem
       continue;
     scanner.scan(items[s.itemsRead]);
   }
-  if (endOfStatement && !state.valueMetLineEnd)
+}
+
+// When the last value was ended by a line end, that record was finished
+// while scanning, and the next line is left for the next statement.
+void finishListRead(ConsoleLayer& io, Unit& unit, const IoStatement& s, bool starting) {
+  if (starting || !s.input.valueMetLineEnd)
     finishInputRecord(io, unit);
 }

@@ -24,7 +24,10 @@ IntegerParse parseInteger(const char* text);
 int32_t convertInteger(ConsoleLayer& io, const char* text);
 
 // Scans values for the items [s.itemsRead, s.itemCount) of the statement.
-// `starting` resets the scanning state; `endOfStatement` ends the record
-// unless the last value already ended it.
+// `starting` resets the scanning state.
 void executeListRead(ConsoleLayer& io, Unit& unit, IoStatement& s, StatementItem* items,
-                     bool starting, bool endOfStatement);
+                     bool starting);
+
+// Ends the statement's record, unless the last value already ended it;
+// `starting` for a statement with no items, whose end is its first step.
+void finishListRead(ConsoleLayer& io, Unit& unit, const IoStatement& s, bool starting);

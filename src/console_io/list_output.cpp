@@ -9,16 +9,6 @@
 
 namespace {
 
-// The control bytes of a carriage-control character, right-aligned in
-// eight bytes so that one fixed-size copy lays them in front of a record's
-// text.
-struct ControlBytes {
-  char bytes[8];
-  int32_t length;
-
-  const char* begin() const { return bytes + sizeof bytes - length; }
-};
-
 constexpr ControlBytes noControl = {{}, 0};
 constexpr ControlBytes lineBreak = {{0, 0, 0, 0, 0, 0, '\r', '\n'}, 2};
 constexpr ControlBytes twoLineBreaks = {{0, 0, 0, 0, '\r', '\n', '\r', '\n'}, 4};
@@ -143,7 +133,7 @@ void ListLayout::placeChars(int32_t count, const char* characters) {
 
 void ListLayout::openRecord() {
   st_.recordStart = used_;
-  used_ += recordHeadroom;
+  used_ += recordHeader;
 }
 
 // An empty record still holds its leading blank.
@@ -156,47 +146,42 @@ void ListLayout::closeRecord() {
   st_.recordChars = 0;
 }
 
+// Each record lies behind a header as large as a record buffer's headroom,
+// which holds its length until it is written, and is written as a record
+// buffer over the two.
 void writeListRecords(ConsoleLayer& io, Unit& unit, char* buffer, size_t from, size_t to) {
   while (from < to) {
     int32_t length;
     std::memcpy(&length, buffer + from, sizeof length);
-    char* record = buffer + from + recordHeadroom;
-    from += recordHeadroom + static_cast<size_t>(length);
-    emitRecordAt(io, unit, record, length);
+    RecordBuffer record(buffer + from, length);
+    from += RecordBuffer::blockSize(length);
+    emitRecord(io, unit, record, length);
     unit.line = LineState::open;
     unit.controlDone = false;
   }
 }
 
-void emitRecord(ConsoleLayer& io, Unit& unit, int32_t count) {
-  emitRecordAt(io, unit, unit.record.bytes(), count);
-}
-
 // The first piece of a record takes its control bytes in front of its
-// text, in the room the buffer keeps before it, so both go out in one
-// write; only control bytes with no text after them, or bound for another
+// text, in the room the buffer keeps there, so both go out in one write;
+// only control bytes with no text after them, or bound for another
 // descriptor, go out alone, and their result is not examined.
-void emitRecordAt(ConsoleLayer& io, Unit& unit, char* record, int32_t count) {
-  char* text = record;
-  int32_t controlLength = 0;
+void emitRecord(ConsoleLayer& io, Unit& unit, RecordBuffer& record, int32_t count) {
+  const char* text = record.bytes();
   if (!unit.controlDone) {
     const ControlBytes& control = controlBytesFor(unit, text[0]);
-    ++text;
-    --count;
     unit.controlDone = true;
+    --count;
     if (count > 0 && controlDescriptor(unit) == unit.handle) {
-      std::memcpy(text - sizeof control.bytes, control.bytes, sizeof control.bytes);
-      controlLength = control.length;
-      text -= controlLength;
+      text = record.textBehind(control);
+      count += control.length;
     } else {
+      ++text;
       writeControlBytes(io, unit, control);
     }
   }
-  unit.record.rewind();
-  unit.hasData = false;
+  record.written();
   if (count <= 0)
     return;
-  count += controlLength;
   WriteOutcome outcome = consoleWrite(io.host(), unit.handle, text, count);
   if (outcome.written >= count)
     return;

@@ -16,11 +16,16 @@ constexpr int32_t integerFieldWidth = 11;
 // item's characters are copied once, at the moment the item is named, and
 // written from where they lie.  The records lie one after the other in a
 // buffer (the description buffer, from the statement's first byte on),
-// each behind a header of recordHeadroom bytes that holds its length and,
-// when it is written, its control bytes.  The caller makes sure of the
-// room an item needs before adding it.
+// each behind a header that holds its length and, when it is written, is
+// the headroom of the record buffer it is written as.  The caller makes
+// sure of the room an item needs before adding it.
 class ListLayout {
  public:
+  // The header in front of each record: what a record buffer keeps in
+  // front of its bytes, and room for the record's length.
+  static constexpr size_t recordHeader = RecordBuffer::blockSize(0);
+  static_assert(recordHeader >= sizeof(int32_t));
+
   ListLayout(ListOutputState& state, char* buffer, size_t& used)
       : st_(state), buffer_(buffer), used_(used) {}
 
@@ -28,9 +33,9 @@ class ListLayout {
   // may lay down; ending the last record needs one more.
   static size_t textRoom(int32_t length) {
     return static_cast<size_t>(length) + 1 +
-           (static_cast<size_t>(length) / listLineWidth + 1) * recordHeadroom;
+           (static_cast<size_t>(length) / listLineWidth + 1) * recordHeader;
   }
-  static constexpr size_t integerRoom = integerFieldWidth + 2 + recordHeadroom;
+  static constexpr size_t integerRoom = integerFieldWidth + 2 + recordHeader;
 
   // Opens the first record.
   void start();
@@ -59,12 +64,9 @@ class ListLayout {
 // Writes the records laid out in buffer[from, to) on the unit, one by one.
 void writeListRecords(ConsoleLayer& io, Unit& unit, char* buffer, size_t from, size_t to);
 
-// Writes the first `count` characters of the unit's record buffer as
-// (a piece of) one record, applying carriage control on its first piece.
-void emitRecord(ConsoleLayer& io, Unit& unit, int32_t count);
-// The same for `count` characters at `record`, which has recordHeadroom
-// bytes free before it.
-void emitRecordAt(ConsoleLayer& io, Unit& unit, char* record, int32_t count);
+// Writes the first `count` characters of `record` as (a piece of) one
+// record of the unit, applying carriage control on its first piece.
+void emitRecord(ConsoleLayer& io, Unit& unit, RecordBuffer& record, int32_t count);
 
 // Writes the carriage-control bytes selected by `control` to the unit's
 // descriptor (standard output when the unit's descriptor is standard input).

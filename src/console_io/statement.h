@@ -10,7 +10,7 @@
 
 #include "console_io/list_state.h"
 #include "console_io/unit.h"
-#include "runtime/raise.h"
+#include "runtime/statement_status.h"
 
 // Bits of the flags argument of the begin operations.
 constexpr int32_t writeErrorsHandled = 1;
@@ -34,7 +34,9 @@ struct StatementItem {
 // The length of an integer item: a 32-bit integer's bytes.
 constexpr int32_t integerItemLength = sizeof(int32_t);
 
-struct IoStatement {
+// What a statement starts afresh at its begin.  The parts that run it,
+// list-directed output and input, reset their own state when they start.
+struct StatementHeader {
   bool active = false;  // between begin and end
   Direction direction = Direction::output;
   Unit* unit = nullptr;  // resolved when the statement executes
@@ -51,8 +53,11 @@ struct IoStatement {
   // the next item is laid out.
   bool takesOutput = false;
   int32_t status = 0;
-  ListOutputState output;
-  ListInputState input;
+};
+
+struct IoStatement : StatementHeader {
+  ListOutputState output;  // reset by ListLayout::start
+  ListInputState input;    // reset by the first step of executeListRead
 };
 
 // How many statements may be set aside at once, and how the description

@@ -40,7 +40,6 @@ struct Unit {
   char name[16];
   int32_t handle;
   UnitKind kind;
-  bool hasData;      // the record buffer holds output not yet written
   bool controlDone;  // the current record's carriage control is written
   LineState line;
   bool atEndOfFile;

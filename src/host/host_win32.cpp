@@ -278,10 +278,11 @@ bool Win32Host::heapIntact() {
   return heap_ == nullptr || HeapValidate(heap_, 0, nullptr) != FALSE;
 }
 
-// The Windows test builds look the heap over once start-up has built its
-// lists and when the process ends, since no sanitizer runs there: a block
-// written past its end stops the run with a message of its own and a
-// status no other end gives.
+// The default Windows builds (not the release builds, which are what
+// ships) look the heap over once start-up has built its lists and when the
+// process ends, since no sanitizer runs there: a block written past its
+// end stops the run with a message of its own and a status no other end
+// gives.
 void Win32Host::stopIfHeapDamaged() {
 #ifdef GREETING_CHECK_HEAP
   if (heapIntact())

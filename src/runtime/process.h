@@ -43,9 +43,10 @@ class Process {
   [[noreturn]] void fatalStartupError(FatalStartupCode code);
 
   // Marked when the console layer's exit handler starts.  From then on a
-  // report no longer ends the process where the raise can come back (a
-  // run-time check, or a statement's step); anywhere else it still does,
-  // and the exit handlers not yet run still run.
+  // report no longer ends the process where the code can go on after the
+  // raise (a run-time check, a statement's step, or the exit handler's own
+  // closing); anywhere else it still does, and the exit handlers not yet
+  // run still run.
   void markTerminationRunning() { terminationRunning_ = true; }
   bool terminationRunning() const { return terminationRunning_; }
 

@@ -2,17 +2,20 @@
 // transfers to.
 //
 // A raise throws the error to the innermost RecoveryPoint, and the code
-// that set that point up decides what follows: a statement's step settles
-// its unit and either takes the error as its status or has it reported and
-// the process ended; the termination sequence reports it and goes on with
-// its own steps; the console layer's outermost point, around the main
-// program, reports it and ends the process.  With no point set up at all
-// (before the console layer runs its program, or in an exit handler after
-// it) the raise itself reports the error and ends the process.
+// that set that point up decides what follows.  A statement's step and the
+// termination sequence settle the unit the error met, then leave the rest
+// to settleRaisedError: a statement that handles the error takes it as its
+// status; otherwise it is reported and the process ends, unless
+// termination runs already, and then the step comes back, or the
+// termination sequence goes on with its own steps.  The console layer's
+// outermost point, around the main program, reports the error and ends the
+// process.  With no point set up at all (before the console layer runs its
+// program, or in an exit handler after it) the raise itself reports the
+// error and ends the process.
 //
 // Only a raise under the run-time check kind comes back to its caller: it
-// throws nothing, and the handling of the innermost point decides whether
-// it is reported first.
+// throws nothing, and settleRaisedError decides with the handling of the
+// innermost point.
 #pragma once
 
 #include <cstddef>
@@ -20,28 +23,7 @@
 
 #include "runtime/process.h"
 #include "runtime/runtime_error.h"
-
-// What a statement hands back besides 0 and a report number.
-enum StatementStatus : int32_t {
-  statusEndOfFile = -1,
-  statusEndOfRecord = -2,
-};
-
-// The errors a statement asked to have handed back to it as a status
-// instead of reported.
-struct HandlingFlags {
-  bool errors = false;
-  bool end = false;
-  bool endOfRecord = false;
-};
-
-// Whether `flags` take error `error` as a status: any error with `errors`,
-// end of file with `end`, end of record with `end` or `endOfRecord`.
-bool handlesError(const HandlingFlags& flags, CatalogueIndex error);
-
-// The status a statement that handles error `error` returns: -1 after end
-// of file, -2 after end of record, otherwise the report number.
-int32_t statusOfError(CatalogueIndex error);
+#include "runtime/statement_status.h"
 
 // A raised error on its way to the innermost recovery point.
 struct RaisedError {
@@ -102,3 +84,11 @@ void* allocateOrRaise(Process& process, size_t size);
 // Writes the report of `raised`; `unitName` is shown when its kind names a
 // unit.
 void reportRaisedError(Process& process, const RaisedError& raised, const char* unitName);
+
+// What follows an error at a point that can go on after it (a statement's
+// step, a run-time check, the exit handler): unless `handling` (nullptr:
+// none) takes the error, it is reported, and the process ends unless
+// termination runs already.  When the process goes on, the handling is
+// spent.
+void settleRaisedError(Process& process, const RaisedError& raised, const char* unitName,
+                       HandlingFlags* handling);

@@ -42,10 +42,7 @@ TEST(ConsoleExitHandler, ErrorWhileClosingIsReportedAndEndsNothing) {
     s.io->writeText(textOf(line));
     s.io->endWrite();
     Unit* unit = ConsoleLayerTestAccess::connect(*s.io, 0, 10, "data.txt");
-    unit->record.bytes()[0] = ' ';
-    unit->record.bytes()[1] = 'x';
-    unit->record.advance(2);
-    unit->hasData = true;
+    unit->record.place(" x", 2);
     s.host.failWrites(standardOutput, HostError::noSpace);
     EXPECT_EQ(s.finish(), 0) << "termination keeps the status it had";
     EXPECT_EQ(s.host.err,

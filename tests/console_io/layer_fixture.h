@@ -64,10 +64,13 @@ struct LayerSession {
 class LayerFixture : public ::testing::Test, public LayerSession {};
 
 // Reaches the layer's private parts: its unit maker, so a test can connect
-// a numbered unit, and a statement's recovery point, so a test can raise
-// inside a step of the statement in progress.
+// a numbered unit; a statement's recovery point, so a test can raise
+// inside a step of the statement in progress; and what a raise leaves
+// behind, the statement's handling flags and the unit it met.
 class ConsoleLayerTestAccess {
  public:
+  static const HandlingFlags& statementFlags(const ConsoleLayer& io) { return io.statement_.flags; }
+  static Unit* currentUnit(const ConsoleLayer& io) { return io.currentUnit_; }
   static Unit* connect(ConsoleLayer& io, int32_t slot, int32_t number, const char* name) {
     Unit* unit =
         io.makeUnit(name, standardOutput, UnitKind::formattedSequential, consoleBufferSize);

@@ -189,8 +189,9 @@ TEST(ListInput, StatementsEndTheirRecord) {
       {"Ali Veli\nNext\n", "Next      "},     // rest of the line dropped
       {"2*\nDropped\nNext\n", "Next      "},  // 2* reads one more line, dropped at the end
       {"(Ali\nVeli)\nNext\n", "Next      "},
-      {"Ali\n", "error F6501"},     // nothing left for the second statement
-      {"Ali\nVeli", "Veli      "},  // a last line without its line end
+      {"Ali/\nNext\n", "Next      "},  // a slash leaves only its own statement's items alone
+      {"Ali\n", "error F6501"},        // nothing left for the second statement
+      {"Ali\nVeli", "Veli      "},     // a last line without its line end
   };
   for (const Case& c : cases) {
     EXPECT_EQ(secondValueAfter(c.input, false), c.second) << c.input;

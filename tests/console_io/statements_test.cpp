@@ -224,17 +224,23 @@ TEST_F(LayerFixture, SplitConsoleInputWritesNothing) {
   EXPECT_EQ(host.out, "Adiniz:\r\nnext") << "the output line stayed open";
 }
 
+// Even after a statement whose last value ended its line already.
 TEST_F(LayerFixture, InputStatementWithoutItemsDropsOneLine) {
   host.useTerminal();
+  host.typeLine("first\n");
   host.typeLine("skipped\n");
   host.typeLine("kept\n");
   start();
-  std::string name(10, ' ');
+  std::string first(10, ' '), name(10, ' ');
+  io->beginRead(defaultInputUnit);
+  io->readText(textOf(first));
+  io->endRead();
   io->beginRead(defaultInputUnit);
   io->endRead();
   io->beginRead(defaultInputUnit);
   io->readText(textOf(name));
   io->endRead();
+  EXPECT_EQ(first, "first     ");
   EXPECT_EQ(name, "kept      ");
 }
 

@@ -6,7 +6,7 @@ screen reader has it) must be what the Linux program shows at a Linux
 terminal for the same keys, rendered by the same terminal; the status the
 page reports must be the Linux program's.
 
-    GREETING_PAGE=BUILD/page GREETING_LINUX_PROGRAM=build/greeting page_test.py [TEST...]
+    GREETING_PAGE=BUILD/page GREETING_LINUX_PROGRAM=build-native/greeting page_test.py [TEST...]
 
 or, for a page that a web server already serves, GREETING_PAGE_URL=ADDRESS
 in place of GREETING_PAGE.

@@ -14,40 +14,18 @@ wine=$3
 show_inherited_files=$4
 start_with_handles=$5
 fault_program=$6
-export WINEDEBUG=-all
+: "${WINEPREFIX:?must name the prefix of the build, as the ENVIRONMENT of each test does}"
+# wine's settings and winpath.
+# shellcheck source=tools/wine.sh
+source "${BASH_SOURCE[0]%/*}/../../../tools/wine.sh"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 
-# The Windows name of a Linux path: wine maps the root of the Linux file
-# system to drive Z:.
-winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
-
-crlf=$'\r\n'
-banner=(
-  "*   *  *   *  *****      ***   *****   ***"
-  "*   *  *   *    *       *   *      *  *   *"
-  "*   *  *   *    *       *   *     *   *   *"
-  "*****  *   *    *        ****    *     ***"
-  "*   *  *   *    *           *    *    *   *"
-  "*   *  *   *    *           *    *    *   *"
-  "*   *   ***     *        ***     *     ***   Quorva Liddep"
-)
-greeting_line="Merhaba Ali Veli             (yasiniz          19)"
-welcome_line="QTX Insaat Fakultesi, Bilgisayar Laboratuarina Hos geldiniz!"
-closing_prompt="Programi sonlandirmak icin enter a basiniz."
-
-# The banner, its empty line and the first prompt, whose line stays open.
-# (Kept in variables: a command substitution would drop a final line feed.)
-up_to_first_prompt=${banner[0]}
-for i in 1 2 3 4 5 6; do up_to_first_prompt+=$crlf${banner[$i]}; done
-up_to_first_prompt+="$crlf${crlf}Adiniz:"
-
-# Redirected standard input or output (two console units), answered Ali,
-# Veli and 1985: everything up to where the pause waits for its reply.
-redirected_up_to_reply="$up_to_first_prompt${crlf}Soyadiniz:${crlf}Dogum yiliniz:$crlf"
-redirected_up_to_reply+="$crlf$greeting_line$crlf$welcome_line$crlf$closing_prompt$crlf"
+# The worked example's texts and transcripts.
+# shellcheck source=tests/e2e/transcript.sh
+source "${BASH_SOURCE[0]%/*}/../transcript.sh"
 
 # check TITLE EXPECTED_BYTES FILE
 check() {

@@ -39,14 +39,15 @@ Raised raiseInRead(CatalogueIndex index, HandlingFlags flags) {
   try {
     raised.status = ConsoleLayerTestAccess::runStep(
         io, [&] { raiseRuntimeError(io.process(), index, StatementKind::read); });
-    const HandlingFlags& left = io.statementFlags();
+    const HandlingFlags& left = ConsoleLayerTestAccess::statementFlags(io);
     EXPECT_FALSE(left.errors || left.end || left.endOfRecord)
         << "a raise clears the handling flags";
   } catch (const FakeExit& exit) {
     raised.exitStatus = exit.status;
   }
   raised.err = s.host.err;
-  raised.lastError = io.currentUnit() != nullptr ? io.currentUnit()->lastError : 0;
+  Unit* unit = ConsoleLayerTestAccess::currentUnit(io);
+  raised.lastError = unit != nullptr ? unit->lastError : 0;
   return raised;
 }
 
@@ -148,20 +149,20 @@ TEST_F(LayerFixture, RaiseForgetsEndOfFileAndDropsTheSharedLine) {
   std::string variable(3, ' ');
   io->beginRead(defaultInputUnit, nullptr, nullptr, readEndHandled);
   ASSERT_EQ(io->readText(textOf(variable)), 0);
-  Unit* unit = io->currentUnit();
+  Unit* unit = ConsoleLayerTestAccess::currentUnit(*io);
   ASSERT_EQ(unit, io->consoleInputUnit());
   ASSERT_GT(unit->record.position(), 0) << "the rest of the line is still buffered";
   unit->atEndOfFile = true;
-  unit->hasData = true;
+  unit->record.place("x", 1);
   EXPECT_EQ(
       ConsoleLayerTestAccess::runStep(
           *io,
           [&] { raiseRuntimeError(io->process(), endOfFileEncountered, StatementKind::read); }),
       statusEndOfFile);
   EXPECT_FALSE(unit->atEndOfFile);
-  EXPECT_FALSE(unit->hasData);
+  EXPECT_FALSE(unit->record.hasData());
   EXPECT_EQ(unit->record.position(), 0);
-  EXPECT_EQ(unit->record.lastIndex(), -1);
+  EXPECT_TRUE(unit->record.empty());
 }
 
 // While termination runs a report ends nothing more: a statement that
