@@ -50,9 +50,14 @@ EM_ASYNC_JS(void, endInPage, (int32_t status), {
 
 // clang-format on
 
-}  // namespace
+// The echo goes where the program's output goes.
+void echoOnTerminal(void* /*context*/, const char* bytes, int32_t count) {
+  showOnTerminal(bytes, count);
+}
 
-void WebHost::show(const char* bytes, int32_t count) { showOnTerminal(bytes, count); }
+constexpr TerminalScreen pageTerminal = {echoOnTerminal, nullptr};
+
+}  // namespace
 
 // Every key typed so far goes through the line mode before a read looks
 // at it, so that what was typed ahead is echoed in the order it was typed.
@@ -60,7 +65,7 @@ void WebHost::typeWhatWaits() {
   char keys[keyBlock];
   int32_t n;
   while ((n = takeTypedKeys(keys, keyBlock)) > 0) {
-    if (line_.type(keys, n, *this) == TerminalLine::Typed::interrupt)
+    if (line_.type(keys, n, pageTerminal) == TerminalLine::Typed::interrupt)
       endProcess(interruptedStatus);
   }
 }
@@ -81,7 +86,7 @@ WriteOutcome WebHost::writeBytes(int descriptor, const char* bytes, int32_t coun
     return {0, HostError::other};
   if (count > 0) {
     line_.shown(bytes, count);
-    show(bytes, count);
+    showOnTerminal(bytes, count);
   }
   return {count, HostError::none};
 }

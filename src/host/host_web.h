@@ -17,7 +17,7 @@
 // number, as a POSIX shell reports it.
 constexpr int32_t interruptedStatus = 130;
 
-class WebHost : public Host, private TerminalScreen {
+class WebHost : public Host {
  public:
   bool isCharacterDevice(int descriptor) override { return isTerminal(descriptor); }
   bool isPipe(int /*descriptor*/) override { return false; }
@@ -46,7 +46,6 @@ class WebHost : public Host, private TerminalScreen {
   static bool isTerminal(int descriptor) {
     return descriptor >= 0 && descriptor < standardDescriptorCount;
   }
-  void show(const char* bytes, int32_t count) override;
   void typeWhatWaits();
 
   TerminalLine line_;

@@ -46,12 +46,13 @@ void TerminalLine::shown(const char* bytes, int32_t count) {
     column_ = columnAfterByte(bytes[i], column_);
 }
 
-void TerminalLine::echo(const char* bytes, int32_t count, TerminalScreen& screen) {
+void TerminalLine::echo(const char* bytes, int32_t count, const TerminalScreen& screen) {
   shown(bytes, count);
-  screen.show(bytes, count);
+  screen.show(screen.context, bytes, count);
 }
 
-TerminalLine::Typed TerminalLine::type(const char* keys, int32_t count, TerminalScreen& screen) {
+TerminalLine::Typed TerminalLine::type(const char* keys, int32_t count,
+                                       const TerminalScreen& screen) {
   for (int32_t i = 0; i < count; ++i) {
     char c = keys[i];
     // An escape sequence ends at its final byte: after ESC O one byte,
@@ -101,7 +102,7 @@ TerminalLine::Typed TerminalLine::type(const char* keys, int32_t count, Terminal
   return Typed::keys;
 }
 
-void TerminalLine::add(char c, TerminalScreen& screen) {
+void TerminalLine::add(char c, const TerminalScreen& screen) {
   // The last place is kept for the line end.
   if (used_ >= room - 1)
     return;
@@ -118,7 +119,7 @@ int32_t TerminalLine::columnAfter(int32_t from, int32_t to, int32_t column) cons
   return column;
 }
 
-void TerminalLine::erase(TerminalScreen& screen) {
+void TerminalLine::erase(const TerminalScreen& screen) {
   if (used_ == completed_)
     return;
   int32_t start = used_ - 1;
@@ -135,7 +136,7 @@ void TerminalLine::erase(TerminalScreen& screen) {
   used_ = start;
 }
 
-void TerminalLine::complete(bool withLineFeed, TerminalScreen& screen) {
+void TerminalLine::complete(bool withLineFeed, const TerminalScreen& screen) {
   if (endCount_ == endRoom)
     return;  // no room for one more line: the key is lost, as a full terminal loses it
   if (withLineFeed) {
@@ -147,7 +148,7 @@ void TerminalLine::complete(bool withLineFeed, TerminalScreen& screen) {
   completed_ = used_;
 }
 
-void TerminalLine::interrupt(TerminalScreen& screen) {
+void TerminalLine::interrupt(const TerminalScreen& screen) {
   echo("^C", 2, screen);
   used_ = completed_ = 0;
   endCount_ = 0;

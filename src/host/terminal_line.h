@@ -18,11 +18,11 @@
 
 #include <cstdint>
 
-// Where the terminal shows what it echoes.
-class TerminalScreen {
- public:
-  virtual ~TerminalScreen() = default;
-  virtual void show(const char* bytes, int32_t count) = 0;
+// Where the terminal shows what it echoes: `show` is called with
+// `context` and the bytes.
+struct TerminalScreen {
+  void (*show)(void* context, const char* bytes, int32_t count);
+  void* context;
 };
 
 class TerminalLine {
@@ -32,7 +32,7 @@ class TerminalLine {
   enum class Typed { keys, interrupt };
 
   // Takes the typed bytes in order; shows the echo on `screen`.
-  Typed type(const char* keys, int32_t count, TerminalScreen& screen);
+  Typed type(const char* keys, int32_t count, const TerminalScreen& screen);
 
   // Follows the column of the cursor through everything shown, the
   // program's output included, so that Backspace over a tab goes back as far
@@ -53,12 +53,12 @@ class TerminalLine {
   static constexpr int32_t endRoom = 256;
 
  private:
-  void add(char c, TerminalScreen& screen);
-  void erase(TerminalScreen& screen);
-  void complete(bool withLineFeed, TerminalScreen& screen);
+  void add(char c, const TerminalScreen& screen);
+  void erase(const TerminalScreen& screen);
+  void complete(bool withLineFeed, const TerminalScreen& screen);
   int32_t columnAfter(int32_t from, int32_t to, int32_t column) const;
-  void interrupt(TerminalScreen& screen);
-  void echo(const char* bytes, int32_t count, TerminalScreen& screen);
+  void interrupt(const TerminalScreen& screen);
+  void echo(const char* bytes, int32_t count, const TerminalScreen& screen);
 
   // [0, completed_) is input completed for reads, [completed_, used_) the
   // line being edited; ends_ are the ends of the completed lines, in

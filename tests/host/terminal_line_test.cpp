@@ -10,10 +10,14 @@
 
 namespace {
 
-class RecordedScreen : public TerminalScreen {
- public:
-  void show(const char* bytes, int32_t count) override { shown.append(bytes, count); }
+// A screen that keeps what it was shown.
+struct RecordedScreen {
   std::string shown;
+  TerminalScreen screen{record, this};
+
+  static void record(void* screen, const char* bytes, int32_t count) {
+    static_cast<RecordedScreen*>(screen)->shown.append(bytes, static_cast<size_t>(count));
+  }
 };
 
 // A read's bytes; an empty one stands for the end of input (a read of 0).
@@ -126,7 +130,7 @@ TEST(TerminalLine, EchoAndReadsOfTypedKeys) {
     RecordedScreen screen;
     line.shown(c.shownBefore.data(), static_cast<int32_t>(c.shownBefore.size()));
     TerminalLine::Typed typed =
-        line.type(c.keys.data(), static_cast<int32_t>(c.keys.size()), screen);
+        line.type(c.keys.data(), static_cast<int32_t>(c.keys.size()), screen.screen);
     EXPECT_EQ(typed == TerminalLine::Typed::interrupt, c.interrupted);
     EXPECT_EQ(screen.shown, c.echo);
     Reads reads;
@@ -145,13 +149,13 @@ TEST(TerminalLine, KeysInPiecesBetweenReads) {
   TerminalLine line;
   RecordedScreen screen;
   char buffer[16];
-  line.type("Al", 2, screen);
+  line.type("Al", 2, screen.screen);
   EXPECT_FALSE(line.readable());
-  line.type("i\rVe", 4, screen);
+  line.type("i\rVe", 4, screen.screen);
   ASSERT_TRUE(line.readable());
   EXPECT_EQ(std::string(buffer, static_cast<size_t>(line.take(buffer, 16))), "Ali\n");
   EXPECT_FALSE(line.readable());
-  line.type("\x7fli\r", 4, screen);
+  line.type("\x7fli\r", 4, screen.screen);
   ASSERT_TRUE(line.readable());
   EXPECT_EQ(std::string(buffer, static_cast<size_t>(line.take(buffer, 16))), "Vli\n");
   EXPECT_EQ(screen.shown, "Ali\r\nVe\b \bli\r\n");
