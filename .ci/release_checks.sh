@@ -182,7 +182,7 @@ cross_package() {  # name triple qemu
   dpkg-deb -x "$package" "$tree"
   worked_example "deb-$name" "$qemu" -L "/usr/$triple" "$tree/usr/bin/greeting"
 
-  rebuild_and_compare "$name" "$build/greeting" "$package"
+  rebuild_and_compare "$name" "$build/greeting" "$package" "$build"/greeting-*.rpm
   cross_debs+=("$package")
   echo "package $package: the worked example under $qemu"
 }

@@ -61,6 +61,7 @@ set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
 set(ENV{SOURCE_DATE_EPOCH} ${GREETING_SOURCE_DATE_EPOCH})
 string(TIMESTAMP GREETING_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 string(TIMESTAMP greeting_page_date "%Y-%m-%d" UTC)
+string(TIMESTAMP GREETING_RPM_CHANGELOG_DATE "%a %b %d %Y" UTC)
 set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
 
 # Directories the install makes are world-readable whatever the umask.
@@ -198,12 +199,17 @@ else()
   # which answers for the machine).
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE compiler_target
                   OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
-  if(NOT failed)
+  # A machine without dpkg (one of the Red Hat family rebuilding the
+  # source RPM, say) configures all the same, for the program alone.
+  find_program(GREETING_DPKG dpkg)
+  if(NOT failed AND GREETING_DPKG)
     execute_process(COMMAND dpkg-architecture --host-type ${compiler_target} --query DEB_HOST_ARCH
                     OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
                     ERROR_QUIET RESULT_VARIABLE failed)
   endif()
-  if(failed OR NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  if(NOT GREETING_DPKG)
+    message(STATUS "no dpkg on this machine: cpack cannot make the Debian package here")
+  elseif(failed OR NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
     message(FATAL_ERROR "no Debian architecture for the compiler's target ${compiler_target}"
                         " (dpkg-architecture, from dpkg-dev, names it)")
   endif()
@@ -226,5 +232,6 @@ else()
   set(CPACK_GREETING_MANDIR ${CMAKE_INSTALL_MANDIR})
   set(CPACK_GREETING_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/greeting)
   set(CPACK_GREETING_LINTIANDIR ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides)
+  include(${install_root}/packaging/rpm.cmake)
 endif()
 include(CPack)

@@ -144,6 +144,7 @@ char refillRecordBuffer(ConsoleLayer& io, Unit& unit) {
   GatheredBlock gathered = gatherInputBlock(io, record.bytes());
   int32_t n = gathered.count;
   record.hold(n);
+  carry.holdBlockFromInput(n);
   bool lineOwed = carry.takeLineOwed();
   if (n == 0 && lineOwed) {
     // Input ended right after a full block that stopped inside a line: that
@@ -214,6 +215,21 @@ void finishInputRecord(ConsoleLayer& io, Unit& unit) {
     skipPastLineFeed(io, unit);
   }
   unit.line = LineState::none;
+}
+
+void giveBackReadAhead(ConsoleLayer& io) {
+  Unit* unit = io.consoleInputUnit();
+  if (unit == nullptr || io.stdinIsConsole() || io.process().stdinIsPipe())
+    return;  // nothing there takes bytes back: no call needed to learn it
+  InputCarry& carry = io.inputCarry();
+  int32_t unused = carry.blockFromInput() - unit->record.position();
+  if (unused <= 0 || !io.host().giveBackInput(standardInput, unused))
+    return;
+  // The line the block stopped in goes on in standard input, so the unit
+  // owes it no end of its own.
+  unit->record.reset();
+  carry.holdBlockFromInput(0);
+  carry.takeLineOwed();
 }
 
 void beginConsoleInput(ConsoleLayer& io, Unit& unit) {

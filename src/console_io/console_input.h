@@ -41,3 +41,12 @@ void finishInputRecord(ConsoleLayer& io, Unit& unit);
 
 // The line step taken once when an input statement starts executing.
 void beginConsoleInput(ConsoleLayer& io, Unit& unit);
+
+// Gives standard input back the bytes the console input unit read ahead
+// and has not used, where it can take them back (a file), so that whoever
+// reads it next, a started command or the next program after this one,
+// starts right after the last byte used.  The unit then holds nothing, and
+// reads on from wherever the next read finds standard input.  From a pipe,
+// a socket or a terminal nothing can be given back: what the unit read
+// stays its own.
+void giveBackReadAhead(ConsoleLayer& io);

@@ -5,6 +5,7 @@
 // apart from its unit table.
 #include "console_io/console_layer.h"
 
+#include "console_io/console_input.h"
 #include "console_io/list_output.h"
 #include "host/host.h"
 #include "runtime/console_write.h"
@@ -44,6 +45,9 @@ void ConsoleLayer::exitHandler() {
   if (process_.terminationRunning())
     return;
   process_.markTerminationRunning();
+  // As a stream opened for reading is closed at exit: a file given as
+  // standard input is left just after the last byte the program used.
+  giveBackReadAhead(*this);
   // A failure while closing ends the closing.  Termination runs, so its
   // report ends nothing more: the process is ending already, with the
   // status it has.

@@ -1,5 +1,6 @@
 // What standard input handed over beyond the block a console unit holds:
-// the lines read ahead, and the line end a full block may still owe.
+// the lines read ahead, the line end a full block may still owe, and how
+// much of the block itself came from standard input.
 #pragma once
 
 #include <cstddef>
@@ -66,10 +67,17 @@ class InputCarry {
     --count_;
   }
 
+  // How many bytes of the block now in the record buffer came from
+  // standard input, from its start: a line end the refill adds is not one
+  // of them, so it is never given back.
+  void holdBlockFromInput(int32_t count) { blockFromInput_ = count; }
+  int32_t blockFromInput() const { return blockFromInput_; }
+
  private:
   char bytes_[consoleBufferSize];
   int32_t count_ = 0;
   bool lineUnfinished_ = false;
   char tail_[2] = {0, 0};
   bool lineFeedMayFollow_ = false;
+  int32_t blockFromInput_ = 0;
 };

@@ -140,6 +140,9 @@ void pause(ConsoleLayer& io, const FixedText* message) {
     readRedirectedReply(io, reply);
   reply.length = commandLength(reply);
   reply.text[reply.length] = '\0';
-  if (reply.length > 0)
+  if (reply.length > 0) {
+    // The command reads standard input on from the line after the reply.
+    giveBackReadAhead(io);
     runCommand(io.process(), reply.text);
+  }
 }

@@ -36,7 +36,7 @@ enum class HostError {
   notEnoughMemory,   // ENOMEM
   notExecutable,     // ENOEXEC
   invalidArgument,   // EINVAL
-  noSpace,           // the device is full
+  noSpace,           // the device is full, or the file may grow no further
   pipeClosed,        // the other end of a pipe went away
   other,
 };
@@ -86,8 +86,19 @@ class Host {
   // Reads up to `count` raw bytes.  Returns the count read, 0 at end of
   // input (a broken pipe counts as end of input), or -1 when the read fails.
   // Interrupted calls are retried, and a descriptor that is not ready yet is
-  // waited for: no read fails just because its bytes come late.
+  // waited for: no read fails just because its bytes come late.  A terminal
+  // that hands over nothing while it is still there (out of line mode with
+  // no minimum of bytes, before a key comes or when its time runs out) is
+  // waited for too, without spinning: at a terminal only a hang-up, or the
+  // end-of-input key of line mode, is the end.
   virtual int32_t readBytes(int descriptor, char* buffer, int32_t count) = 0;
+
+  // Gives the last `count` bytes read from the descriptor back to it, so
+  // that the next read of the same open file, this process's or a started
+  // program's, hands them over again.  Returns false, moving nothing, where
+  // bytes read cannot be given back (a pipe, a socket, a terminal): what was
+  // read from those stays read.
+  virtual bool giveBackInput(int descriptor, int32_t count) = 0;
 
   // One raw write of up to `count` bytes, untranslated.  Interrupted calls
   // are retried and a descriptor that cannot take bytes yet is waited for;
@@ -115,7 +126,8 @@ class Host {
   virtual const CommandConventions& commandConventions() = 0;
 
   // Process-level set-up that must happen before anything is written
-  // (on POSIX: a write to a closed pipe must not kill the process).
+  // (on POSIX: neither a write to a closed pipe nor one past the file-size
+  // limit may kill the process; each is a failed write instead).
   virtual void prepareProcess() = 0;
 
   // Existence test of a path: HostError::none when it exists (a directory
@@ -123,7 +135,9 @@ class Host {
   virtual HostError testPath(const char* path) = 0;
 
   // Starts the program, sharing the standard descriptors, environment and
-  // working directory, and waits for it.
+  // working directory, and waits for it.  The program starts with the
+  // signal dispositions a program normally starts with, whatever
+  // prepareProcess chose for this one.
   virtual ProgramOutcome startAndWait(const ProgramToStart& program) = 0;
 
   // Ends the process with `status`.  Never returns.

@@ -1,7 +1,8 @@
 // The host interface on POSIX: descriptors 0, 1 and 2 through read and
-// write (with poll for a descriptor left non-blocking), isatty, fstat and
-// the terminal attributes for the device tests, a stacked heap, stat for
-// existence, posix_spawn and waitpid for running a program.
+// write (with poll for a descriptor left non-blocking, and for a terminal
+// that asks for no minimum of bytes), lseek to give input back, isatty,
+// fstat and the terminal attributes for the device tests, a stacked heap,
+// stat for existence, posix_spawn and waitpid for running a program.
 #include "host/host_posix.h"
 
 #include <errno.h>
@@ -42,6 +43,7 @@ HostError hostErrorForErrno(int error) {
       return HostError::invalidArgument;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // the file may grow no further: full, to whoever reads it
       return HostError::noSpace;
     default:
       return HostError::other;
@@ -78,17 +80,44 @@ bool tryAgainAfter(int error, int descriptor, short readiness) {
   return true;
 }
 
-// The first call is made here and the rest, after a failure, out of line:
-// the wait for readiness needs a frame of its own that the usual call,
-// which goes through at once, does not pay for.
-[[gnu::noinline]] int32_t readAfterFailure(int descriptor, char* buffer, int32_t count) {
+// A terminal out of line mode that asks for no minimum of bytes hands over
+// nothing, at once or once its time runs out, while no key has come: the
+// terminal is still there, so that is no end of input.
+bool handsOverNothingWhileWaiting(int descriptor) {
+  termios settings;
+  return tcgetattr(descriptor, &settings) == 0 && (settings.c_lflag & ICANON) == 0 &&
+         settings.c_cc[VMIN] == 0;
+}
+
+// Waits until the terminal has a key to hand over.  False when it hung up
+// instead (or the wait failed), so the read after it is the last.
+bool waitForKey(int descriptor) {
+  pollfd watched{descriptor, POLLIN, 0};
+  while (poll(&watched, 1, -1) < 0) {
+    if (errno != EINTR)
+      return false;
+  }
+  return (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+}
+
+// The first call is made here and the rest, after one that handed over
+// nothing or failed, out of line: the waits need a frame of their own that
+// the usual call, which goes through at once, does not pay for.
+[[gnu::noinline]] int32_t readAfterNothing(int descriptor, char* buffer, int32_t count, ssize_t n) {
+  bool hungUp = false;
   for (;;) {
-    int error = errno;
-    if (!tryAgainAfter(error, descriptor, POLLIN))
-      return error == EPIPE ? 0 : -1;
-    ssize_t n = read(descriptor, buffer, static_cast<size_t>(count));
-    if (n >= 0)
+    if (n > 0)
       return static_cast<int32_t>(n);
+    if (n == 0) {
+      if (hungUp || !handsOverNothingWhileWaiting(descriptor))
+        return 0;
+      hungUp = !waitForKey(descriptor);
+    } else {
+      int error = errno;
+      if (!tryAgainAfter(error, descriptor, POLLIN))
+        return error == EPIPE ? 0 : -1;
+    }
+    n = read(descriptor, buffer, static_cast<size_t>(count));
   }
 }
 
@@ -123,7 +152,13 @@ bool PosixHost::enterSendsCarriageReturn(int descriptor) {
 
 int32_t PosixHost::readBytes(int descriptor, char* buffer, int32_t count) {
   ssize_t n = read(descriptor, buffer, static_cast<size_t>(count));
-  return n >= 0 ? static_cast<int32_t>(n) : readAfterFailure(descriptor, buffer, count);
+  return n > 0 ? static_cast<int32_t>(n) : readAfterNothing(descriptor, buffer, count, n);
+}
+
+// Only a descriptor with a read position can take bytes back; a pipe, a
+// socket or a terminal refuses to seek.
+bool PosixHost::giveBackInput(int descriptor, int32_t count) {
+  return lseek(descriptor, -static_cast<off_t>(count), SEEK_CUR) >= 0;
 }
 
 WriteOutcome PosixHost::writeBytes(int descriptor, const char* bytes, int32_t count) {
@@ -139,10 +174,24 @@ void* PosixHost::allocate(size_t size) { return heap_.allocate(size); }
 
 void PosixHost::release(void* block) { heap_.release(block); }
 
-// A write to a pipe nobody reads must not kill the program; it is an
-// ordinary short write instead.  Setting the disposition of a valid signal
-// cannot fail, and the previous one it returns is not needed.
-void PosixHost::prepareProcess() { static_cast<void>(signal(SIGPIPE, SIG_IGN)); }
+namespace {
+
+// The signals a failed write would raise: a write to a pipe nobody reads,
+// and one past the file-size limit.  Either is an ordinary failed write
+// here, reported as such, and a started program gets their default back.
+constexpr int writeSignals[] = {SIGPIPE, SIGXFSZ};
+
+}  // namespace
+
+// Setting the disposition of a valid signal cannot fail, and the previous
+// one is not needed.
+void PosixHost::prepareProcess() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (int number : writeSignals)
+    sigaction(number, &ignore, nullptr);
+}
 
 HostError PosixHost::testPath(const char* path) {
   struct stat status;
@@ -158,7 +207,8 @@ ProgramOutcome PosixHost::startAndWait(const ProgramToStart& program) {
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
   sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
+  for (int number : writeSignals)
+    sigaddset(&defaults, number);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child;

@@ -17,6 +17,7 @@ class PosixHost : public Host {
   bool isPipe(int descriptor) override;
   bool enterSendsCarriageReturn(int descriptor) override;
   int32_t readBytes(int descriptor, char* buffer, int32_t count) override;
+  bool giveBackInput(int descriptor, int32_t count) override;
   WriteOutcome writeBytes(int descriptor, const char* bytes, int32_t count) override;
   void* allocate(size_t size) override;
   void release(void* block) override;

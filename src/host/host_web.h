@@ -24,6 +24,8 @@ class WebHost : public Host {
   // Enter arrives as LF, as at a terminal that turns CR into LF.
   bool enterSendsCarriageReturn(int /*descriptor*/) override { return false; }
   int32_t readBytes(int descriptor, char* buffer, int32_t count) override;
+  // What the terminal handed over stays read, as at any terminal.
+  bool giveBackInput(int /*descriptor*/, int32_t /*count*/) override { return false; }
   WriteOutcome writeBytes(int descriptor, const char* bytes, int32_t count) override;
   void* allocate(size_t size) override;
   void release(void* block) override;
@@ -38,7 +40,7 @@ class WebHost : public Host {
   ProgramOutcome startAndWait(const ProgramToStart& program) override;
   [[noreturn]] void endProcess(int32_t status) override;
   // The page drops the ended program's memory whole.
-  bool endReleasesMemory() override { return true; }
+  bool endReleasesMemory() override { return false; }
   bool isLeadByte(unsigned char /*byte*/) override { return false; }
   void setHandleCount(int32_t /*count*/) override {}
 

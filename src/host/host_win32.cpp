@@ -2,10 +2,11 @@
 //
 // A handle table taken over at start-up from the block a parent passed
 // down, its empty standard slots filled from GetStdHandle; GetFileType as
-// the character-device test, ReadFile and WriteFile for raw bytes, a
-// private growable heap, the command line and the environment block as the
-// process received them, GetFileAttributesA for existence, CreateProcessA
-// and a wait without limit for running a program, and ExitProcess.
+// the character-device test, ReadFile and WriteFile for raw bytes, the
+// file pointer of a disk file to give input back, a private growable heap,
+// the command line and the environment block as the process received them,
+// GetFileAttributesA for existence, CreateProcessA and a wait without limit
+// for running a program, and ExitProcess.
 #include "host/host_win32.h"
 
 #include <windows.h>
@@ -64,6 +65,7 @@ constexpr CodeMeaning windowsCodes[] = {
     {ERROR_LOCK_FAILED, accessDenied, other},
     {ERROR_HANDLE_DISK_FULL, other, HostError::noSpace},
     {ERROR_DISK_FULL, other, HostError::noSpace},
+    {ERROR_FILE_TOO_LARGE, other, HostError::noSpace},  // the file may grow no further
     {ERROR_BROKEN_PIPE, HostError::pipeClosed, HostError::pipeClosed},
 };
 
@@ -141,6 +143,17 @@ int32_t Win32Host::readBytes(int descriptor, char* buffer, int32_t count) {
     return static_cast<int32_t>(read);
   // The writer of a pipe going away is the end of the input, not a fault.
   return hostErrorForWindowsCode(GetLastError()) == HostError::pipeClosed ? 0 : -1;
+}
+
+// Only a disk file has a read position to move back; the pointer of a
+// pipe or a device means nothing.
+bool Win32Host::giveBackInput(int descriptor, int32_t count) {
+  HANDLE handle = standardHandle(descriptor);
+  if (GetFileType(handle) != FILE_TYPE_DISK)
+    return false;
+  LARGE_INTEGER back;
+  back.QuadPart = -static_cast<LONGLONG>(count);
+  return SetFilePointerEx(handle, back, nullptr, FILE_CURRENT) != FALSE;
 }
 
 WriteOutcome Win32Host::writeBytes(int descriptor, const char* bytes, int32_t count) {

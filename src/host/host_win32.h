@@ -19,6 +19,7 @@ class Win32Host : public Host {
   // The end of the process gives its heap back whole.
   bool endReleasesMemory() override { return true; }
   int32_t readBytes(int descriptor, char* buffer, int32_t count) override;
+  bool giveBackInput(int descriptor, int32_t count) override;
   WriteOutcome writeBytes(int descriptor, const char* bytes, int32_t count) override;
   void* allocate(size_t size) override;
   void release(void* block) override;
@@ -57,8 +58,9 @@ class Win32Host : public Host {
 // What a Windows system error code means in our terms.  Most calls tell
 // apart a missing file ("not found", several codes) from a refused one
 // ("access refused", several more, the device and sharing codes among
-// them) and a closed pipe; a write tells apart only a full device and a
-// refused write, and every other failure of a write lets the statement go
-// on.  Every code not listed means HostError::other.
+// them) and a closed pipe; a write tells apart only a full device (or a
+// file that may grow no further) and a refused write, and every other
+// failure of a write lets the statement go on.  Every code not listed
+// means HostError::other.
 enum class WindowsCall { other, write };
 HostError hostErrorForWindowsCode(uint32_t code, WindowsCall call = WindowsCall::other);

@@ -199,6 +199,15 @@ TEST(ListInput, StatementsEndTheirRecord) {
   }
 }
 
+// A file whose first line fills the block exactly up to a blank, the
+// line going on in the next block: the first statement takes every byte of
+// the block, and ending its record reads the next block for the line end
+// without looking past the end of the one it has.  (The unit's buffer ends
+// its block here, so under the address sanitizer such a look fails.)
+TEST(ListInput, EndingARecordThatUsedTheWholeBlock) {
+  EXPECT_EQ(secondValueAfter(std::string(131, 'A') + " B\nNext\n", false), "Next      ");
+}
+
 // However the reads hand the bytes over, records are whole lines: a pipe
 // whose writer pauses mid-line, a terminal handing over one key per read,
 // and a terminal read that brings keys typed ahead, several lines at once.

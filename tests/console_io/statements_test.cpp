@@ -178,6 +178,24 @@ TEST(HandledWriteFailure, NextRecordKeepsItsLineBreak) {
   }
 }
 
+// From a file one block holds several lines; a statement that takes its
+// own error leaves the lines after its record in the block for the next.
+TEST_F(LayerFixture, AHandledErrorKeepsTheRestOfTheBlock) {
+  host.feed("abc\n5\n");
+  start();
+  int32_t value = 0;
+  ASSERT_EQ(run([&](ConsoleLayer& io) {
+              io.beginRead(defaultInputUnit, nullptr, nullptr, readErrorsHandled);
+              EXPECT_EQ(io.readInt32(value), 6101);
+              EXPECT_EQ(io.endRead(), 6101);
+              io.beginRead(defaultInputUnit);
+              EXPECT_EQ(io.readInt32(value), 0);
+              EXPECT_EQ(io.endRead(), 0);
+            }),
+            -1);
+  EXPECT_EQ(value, 5);
+}
+
 TEST_F(LayerFixture, EndHandledStillReportsOtherErrors) {
   host.feed("abc\n");
   start();

@@ -54,7 +54,7 @@ void setNonBlocking(int fd) {
     fail("fcntl O_NONBLOCK");
 }
 
-Terminal makeTerminal(bool lineMode, bool enterSendsCR) {
+Terminal makeTerminal(bool lineMode, bool enterSendsCR, int minimum, int time) {
   int master = -1;
   int slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
@@ -72,8 +72,8 @@ Terminal makeTerminal(bool lineMode, bool enterSendsCR) {
     settings.c_lflag |= ICANON;
   } else {
     settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-    settings.c_cc[VMIN] = 1;
-    settings.c_cc[VTIME] = 0;
+    settings.c_cc[VMIN] = static_cast<cc_t>(minimum);
+    settings.c_cc[VTIME] = static_cast<cc_t>(time);
   }
   settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   if (enterSendsCR)

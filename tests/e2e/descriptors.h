@@ -43,14 +43,17 @@ void setNonBlocking(int fd);
 // The pseudo-terminal: echo off so typed lines do not show up among the
 // program's bytes, output post-processing off so "\r\n" and "\n" arrive as
 // written.  In line mode (canonical) each read returns one line; out of it
-// a read returns as soon as one byte has been typed.  With `enterSendsCR`
-// a typed CR is not turned into LF (ICRNL off), as raw front ends and
-// serial consoles leave it.  The master side is non-blocking.
+// a read returns once `minimum` bytes have been typed, or when `time`
+// tenths of a second have passed (VMIN and VTIME: with a minimum of 0 a
+// read may return nothing at all).  With `enterSendsCR` a typed CR is not
+// turned into LF (ICRNL off), as raw front ends and serial consoles leave
+// it.  The master side is non-blocking.
 struct Terminal {
   Descriptor master;
   Descriptor slave;
 };
 
-Terminal makeTerminal(bool lineMode = true, bool enterSendsCR = false);
+Terminal makeTerminal(bool lineMode = true, bool enterSendsCR = false, int minimum = 1,
+                      int time = 0);
 
 }  // namespace e2e

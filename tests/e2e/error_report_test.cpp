@@ -103,6 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
         // no statement, so the report names the closing WRITE.
         ReportCase{"EndOfInputBeforePauseReply", InputKind::pipe, "Ali\nVeli\n1985\n",
                    OutputKind::pipe, redirectedUpToReply(), crlf, endOfFileAfterWrite},
+        // A file of exactly one block whose last line has no line end: the
+        // year's line gets the end it owes once, so the pause meets the end
+        // of the file.
+        ReportCase{"FileEndsInsideAFullBlocksLastLine", InputKind::regularFile,
+                   "Ali\nVeli\n1985 " + std::string(118, 'x'), OutputKind::pipe,
+                   redirectedUpToReply(), crlf, endOfFileAfterWrite},
         // The very first record cannot be written; no line was ever opened.
         ReportCase{"OutputDeviceFull", InputKind::pipe, "Ali\nVeli\n1985\n\n", OutputKind::devFull,
                    "", "", deviceFull},
@@ -130,6 +136,30 @@ TEST(BrokenOutputPipeTest, RunEndsNormally) {
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardError, "");
+}
+
+// A file that may grow no further (RLIMIT_FSIZE) is a full device to
+// whoever reads it: the file ends with what the record crossing the limit
+// could write, the report and status are those of a full disk, and the
+// program is not killed, whether it started with SIGXFSZ at its default or
+// ignored.
+TEST(FileSizeLimitTest, IsAFullDevice) {
+  const std::string whole = redirectedUpToReply() + crlf;
+  for (long limit : {0L, 300L}) {
+    for (bool signalIgnored : {false, true}) {
+      RunResult result = runProgram(RunOptions()
+                                        .from(InputKind::pipe, "Ali\nVeli\n1985\n\n")
+                                        .to(OutputKind::regularFile)
+                                        .limitFileSize(limit, signalIgnored));
+      std::string what = std::to_string(limit) + " bytes, SIGXFSZ " +
+                         (signalIgnored ? "ignored" : "at its default");
+      ASSERT_FALSE(result.timedOut) << what;
+      EXPECT_EQ(result.signal, 0) << what;
+      EXPECT_EQ(result.standardOutput, whole.substr(0, static_cast<size_t>(limit))) << what;
+      EXPECT_EQ(result.standardError, deviceFull) << what;
+      EXPECT_EQ(result.exitStatus, 1) << what;
+    }
+  }
 }
 
 // A closed standard output is an invalid descriptor, not a refused one:

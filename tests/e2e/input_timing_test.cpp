@@ -1,14 +1,16 @@
 // Standard descriptors in the states a parent may leave them in: pipes
 // left non-blocking, with a writer that is late or a reader that is slow;
-// a terminal whose Enter is CR; and a pipe writer whose pauses fall around
-// a Ctrl-Z.  None of them may change what the dialog writes or how the run
-// ends.
+// a terminal whose Enter is CR; a terminal that asks for no minimum of
+// bytes; and a pipe writer whose pauses fall around a Ctrl-Z.  None of them
+// may change what the dialog writes or how the run ends.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "dialog/transcript.h"
 #include "e2e/run_program.h"
@@ -85,6 +87,75 @@ TEST(CarriageReturnTerminalTest, EnterEndsEachAnswer) {
     EXPECT_EQ(result.exitStatus, 0) << c.what;
   }
 }
+
+// A terminal out of line mode that asks for no minimum of bytes (VMIN 0,
+// as full-screen programs and raw modes leave it) hands over nothing while
+// no key has come: at once with no time (VTIME 0), after half a second
+// with VTIME 5.  That is no end of input.  Each line comes after a pause
+// longer than the terminal's time, so every prompt and the pause wait.
+struct NoMinimumCase {
+  const char* name;
+  int time;  // VTIME, in tenths of a second
+  std::vector<std::string> lines;
+  std::string output;
+  std::string error;
+  int status;
+};
+
+void PrintTo(const NoMinimumCase& c, std::ostream* os) { *os << c.name; }
+
+class NoMinimumTerminalTest : public testing::TestWithParam<NoMinimumCase> {};
+
+TEST_P(NoMinimumTerminalTest, EveryPromptAndThePauseWait) {
+  const NoMinimumCase& c = GetParam();
+  RunOptions options = RunOptions()
+                           .from(InputKind::terminal)
+                           .rawTerminal(0, c.time)
+                           .to(OutputKind::terminal)
+                           .withEnvironment("COMSPEC", std::nullopt);
+  const std::chrono::milliseconds gap(100 * c.time + 300);
+  for (const std::string& line : c.lines)
+    options.thenAfter(gap, line);
+  RunResult result = runProgram(options);
+
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.standardOutput, c.output);
+  EXPECT_EQ(result.standardError, c.error);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitStatus, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, NoMinimumTerminalTest, testing::ValuesIn([] {
+      const std::string overflow =
+          "\r\nrun-time error F6407: READ(CON)\r\n- terminal buffer overflow\r\n";
+      std::vector<NoMinimumCase> cases;
+      for (int time : {0, 5}) {
+        cases.push_back({"WorkedExample",
+                         time,
+                         {"Ali\n", "Veli\n", "1985\n", "\n"},
+                         interactiveUpToReply() + crlf,
+                         "",
+                         0});
+        cases.push_back({"ReplyRunAtThePause",
+                         time,
+                         {"Ali\n", "Veli\n", "1985\n", "echo hi\n"},
+                         interactiveUpToReply() + "hi\n" + crlf,
+                         "",
+                         0});
+        // Gathered whole out of line mode too: too long for a terminal line.
+        cases.push_back({"FirstNameOf140Characters",
+                         time,
+                         {std::string(140, 'A') + "\n"},
+                         upToFirstPrompt() + crlf + crlf,
+                         overflow,
+                         1});
+      }
+      return cases;
+    }()),
+    [](const testing::TestParamInfo<NoMinimumCase>& info) {
+      return std::string(info.param.name) + "Time" + std::to_string(info.param.time);
+    });
 
 // Ctrl-Z right before a line end ends input at a pipe however the writer's
 // pauses fall: all at once, after the line, or inside it.

@@ -114,6 +114,78 @@ TEST(PauseCommandTest, LineAfterTheCommandIsNeverRun) {
   EXPECT_EQ(result.exitStatus, 0);
 }
 
+// From a file the program gives back what it read ahead and did not use,
+// as a stream opened for reading does when it is closed: the command at the
+// pause reads standard input on from the line after its reply, and when
+// the program ends the file is left just after the last byte it used.
+TEST(InputLeftForTheCommandTest, FromAFileTheCommandReadsTheLinesAfterTheReply) {
+  std::string manyLines, manySorted;
+  for (int i = 0; i < 40; ++i) {
+    manyLines = "line " + std::to_string(10 + i) + "\n" + manyLines;
+    manySorted += "line " + std::to_string(10 + i) + "\n";
+  }
+  // Where the file is left: after the command, which reads to its end, or
+  // after the reply.
+  const size_t atItsEnd = std::string::npos;
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string commandOutput;
+    size_t offsetAtEnd;
+  } cases[] = {
+      {"two lines after the reply", threeAnswers + "sort\nb\na\n", "a\nb\n", atItsEnd},
+      {"more lines after the reply than the block held", threeAnswers + "sort\n" + manyLines,
+       manySorted, atItsEnd},
+      {"the reply is the last line", threeAnswers + "sort\n", "", atItsEnd},
+      {"the reply is the last line, without its line end", threeAnswers + "sort", "", atItsEnd},
+      // No command: the end of the program gives the rest back.
+      {"an empty reply, then more", threeAnswers + "\nrest\n", "", threeAnswers.size() + 1},
+  };
+  for (const Case& c : cases) {
+    RunResult result = runProgram(RunOptions()
+                                      .from(InputKind::regularFile, c.input)
+                                      .to(OutputKind::pipe)
+                                      .withEnvironment("COMSPEC", std::nullopt));
+    ASSERT_FALSE(result.timedOut) << c.what;
+    EXPECT_EQ(result.standardOutput, redirectedUpToReply() + c.commandOutput + crlf) << c.what;
+    EXPECT_EQ(result.standardError, "") << c.what;
+    EXPECT_EQ(result.exitStatus, 0) << c.what;
+    size_t offset = c.offsetAtEnd == atItsEnd ? c.input.size() : c.offsetAtEnd;
+    EXPECT_EQ(result.inputOffsetAtEnd, static_cast<long>(offset)) << c.what;
+  }
+}
+
+// A pipe cannot take back what was read from it.  A read takes what the
+// writer has written, up to a block, so all of the input written at once
+// is the program's after its first read, and the command reads nothing.
+TEST(InputLeftForTheCommandTest, FromAPipeWhatTheProgramReadStaysRead) {
+  RunResult result = runProgram(RunOptions()
+                                    .from(InputKind::pipe, threeAnswers + "sort\nb\na\n")
+                                    .to(OutputKind::pipe)
+                                    .withEnvironment("COMSPEC", std::nullopt));
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.standardOutput, redirectedUpToReply() + crlf);
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+// The command starts with the file-size signal at its default, whatever
+// the program chose for itself and was started with: a write past the
+// limit ends it with SIGXFSZ (128 + 25 to the shell), as it would end any
+// program, rather than failing quietly.
+TEST(PauseCommandTest, CommandStartsWithTheFileSizeSignalAtItsDefault) {
+  TemporaryDirectory directory;
+  RunResult result = runProgram(RunOptions()
+                                    .from(InputKind::pipe, threeAnswers + "(echo x > f); echo $?\n")
+                                    .to(OutputKind::pipe)
+                                    .withEnvironment("COMSPEC", std::nullopt)
+                                    .inDirectory(directory.path())
+                                    .limitFileSize(0, true));
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.standardOutput, redirectedUpToReply() + "153\n" + crlf);
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
 // A reply beginning with "-" reaches the fallback shell as its command,
 // not as its options.
 TEST(PauseCommandTest, ReplyBeginningWithADashIsTheCommand) {

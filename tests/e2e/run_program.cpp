@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,10 +47,16 @@ std::string readWholeFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// What the child sets for itself before it becomes the program.
+struct ChildLimits {
+  long fileSizeLimit;  // -1: as this process has it
+  bool fileSizeSignalIgnored;
+};
+
 // Only async-signal-safe calls from here on: the child between fork and exec.
 [[noreturn]] void becomeProgram(int input, int output, int error, int terminal,
                                 const char* directory, char* const* arguments,
-                                char* const* environment) {
+                                char* const* environment, ChildLimits limits) {
   setsid();
   if (terminal >= 0)
     ioctl(terminal, TIOCSCTTY, 0);
@@ -69,6 +76,14 @@ std::string readWholeFile(const std::string& path) {
   // The test process ignores SIGPIPE for its own writes; the program must
   // start with the default disposition, or its own handling goes untested.
   signal(SIGPIPE, SIG_DFL);
+  signal(SIGXFSZ, limits.fileSizeSignalIgnored ? SIG_IGN : SIG_DFL);
+  if (limits.fileSizeLimit >= 0) {
+    rlimit size{};
+    getrlimit(RLIMIT_FSIZE, &size);
+    size.rlim_cur = static_cast<rlim_t>(limits.fileSizeLimit);
+    if (setrlimit(RLIMIT_FSIZE, &size) != 0)
+      _exit(126);
+  }
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -116,6 +131,7 @@ struct Plumbing {
   bool usesTerminal = false;
   Descriptor childInput, childOutput, childError;
   Descriptor feedInput, readOutput, readError;
+  Descriptor inputFile;  // this side's own hold on the input file
   std::string outputFile;
   size_t outputFiller = 0;  // bytes that filled the output pipe before the start
 };
@@ -153,6 +169,8 @@ void connectInput(const RunOptions& options, Plumbing& p) {
     }
     case InputKind::regularFile:
       p.childInput = openOrFail(p.scratch.writeFile("input", options.inputBytes), O_RDONLY);
+      // The same open file, so its read position is the child's.
+      p.inputFile = Descriptor(fcntl(p.childInput.get(), F_DUPFD_CLOEXEC, 0));
       break;
     case InputKind::devNull:
       p.childInput = openOrFail("/dev/null", O_RDONLY);
@@ -247,12 +265,13 @@ pid_t startChild(const RunOptions& options, Plumbing& p) {
   const char* directory =
       options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
 
+  ChildLimits limits{options.fileSizeLimit.value_or(-1), options.fileSizeSignalIgnored};
   pid_t child = fork();
   if (child < 0)
     fail("fork");
   if (child == 0)
     becomeProgram(inputFd, outputFd, errorFd, p.usesTerminal ? slave : -1, directory,
-                  arguments.data(), environment.data());
+                  arguments.data(), environment.data(), limits);
   p.childInput.reset();
   p.childOutput.reset();
   p.childError.reset();
@@ -417,7 +436,8 @@ RunResult runProgram(const RunOptions& options) {
   Plumbing p;
   p.usesTerminal = options.input == InputKind::terminal || options.output == OutputKind::terminal;
   if (p.usesTerminal)
-    p.terminal = makeTerminal(!options.terminalKeyByKey, options.terminalEnterSendsCR);
+    p.terminal = makeTerminal(!options.terminalKeyByKey, options.terminalEnterSendsCR,
+                              options.terminalMinimum, options.terminalTime);
   connectInput(options, p);
   connectOutput(options, p);
   connectError(options, p);
@@ -428,6 +448,8 @@ RunResult runProgram(const RunOptions& options) {
   if (result.timedOut)
     return result;
   recordEnding(status, result);
+  if (p.inputFile.valid())
+    result.inputOffsetAtEnd = static_cast<long>(lseek(p.inputFile.get(), 0, SEEK_CUR));
   if (p.outputFiller > 0) {
     if (result.standardOutput.compare(0, p.outputFiller, std::string(p.outputFiller, fillerByte)) !=
         0)

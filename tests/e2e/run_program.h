@@ -68,13 +68,20 @@ struct RunOptions {
   };
   std::vector<LaterInput> laterInput;
   // The terminal out of line mode (no ICANON, each read returns as soon as
-  // one byte is there); the end-of-file character is then an ordinary byte.
+  // `terminalMinimum` bytes are there, or `terminalTime` tenths of a second
+  // have passed); the end-of-file character is then an ordinary byte.
   bool terminalKeyByKey = false;
+  int terminalMinimum = 1;
+  int terminalTime = 0;
   // The terminal hands over a typed CR as it is (ICRNL off).
   bool terminalEnterSendsCR = false;
   // The program's standard input pipe is non-blocking, as a parent may
   // leave a shared pipe.
   bool inputNonBlocking = false;
+  // The largest file the program may write (RLIMIT_FSIZE), in bytes, and
+  // whether it starts with SIGXFSZ ignored rather than at its default.
+  std::optional<long> fileSizeLimit;
+  bool fileSizeSignalIgnored = false;
   // The program's standard output pipe is non-blocking and already full
   // when it starts; nothing is read from it for this long.  The bytes that
   // filled it are not part of the result.
@@ -99,12 +106,24 @@ struct RunOptions {
     terminalKeyByKey = true;
     return *this;
   }
+  // Out of line mode with these VMIN and VTIME.
+  RunOptions& rawTerminal(int minimum, int time) {
+    terminalKeyByKey = true;
+    terminalMinimum = minimum;
+    terminalTime = time;
+    return *this;
+  }
   RunOptions& enterSendsCR() {
     terminalEnterSendsCR = true;
     return *this;
   }
   RunOptions& nonBlockingInput() {
     inputNonBlocking = true;
+    return *this;
+  }
+  RunOptions& limitFileSize(long bytes, bool signalIgnored) {
+    fileSizeLimit = bytes;
+    fileSizeSignalIgnored = signalIgnored;
     return *this;
   }
   RunOptions& fullNonBlockingOutput(std::chrono::milliseconds heldFor) {
@@ -145,6 +164,9 @@ struct RunResult {
   int exitStatus = -1;
   int signal = 0;         // the signal that ended it, when it did not exit
   bool timedOut = false;  // killed by the harness
+  // Where the program left the read position of its standard input file
+  // (InputKind::regularFile), once it and everything it started ended.
+  long inputOffsetAtEnd = -1;
 };
 
 // Runs GREETING_BINARY with the options (a cross build starts it through

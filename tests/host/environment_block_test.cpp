@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,12 +21,15 @@ struct Walked {
 
 // The block in a heap copy of exactly `size` bytes, and a list of exactly
 // the room asked for, so that the address sanitizer sees a read past the
-// one or a write past the other.
+// one or a write past the other.  The list's slots hold something before,
+// as a reused block does, so its end marker must be written, not found.
 Walked walk(const std::string& bytes, size_t size) {
   auto block = std::make_unique<char[]>(size > 0 ? size : 1);
   std::memcpy(block.get(), bytes.data(), size);
   size_t room = environmentListRoom(block.get(), size);
-  auto list = std::make_unique<const char*[]>(room);
+  static const char stale[] = "STALE=1";
+  std::unique_ptr<const char*[]> list(new const char*[room]);
+  std::fill(list.get(), list.get() + room, stale);
   size_t count = listEnvironment(block.get(), size, list.get());
   EXPECT_EQ(count + 1, room) << "the list and its end marker fill the room exactly";
   EXPECT_EQ(list[count], nullptr);

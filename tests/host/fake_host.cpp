@@ -49,10 +49,34 @@ int32_t FakeHost::readBytes(int descriptor, char* buffer, int32_t count) {
   if (n > count)
     n = count;
   std::memcpy(buffer, step.bytes.data(), static_cast<size_t>(n));
+  handedOut_.append(step.bytes, 0, static_cast<size_t>(n));
   step.bytes.erase(0, static_cast<size_t>(n));
   if (step.bytes.empty())
     input_.pop_front();
   return n;
+}
+
+// A file takes back what it handed over last; a pipe or a terminal has
+// no read position to move back.
+bool FakeHost::giveBackInput(int descriptor, int32_t count) {
+  size_t back = static_cast<size_t>(count);
+  if (descriptor != standardInput || isCharacterDevice(descriptor) || isPipe(descriptor) ||
+      count < 0 || back > handedOut_.size())
+    return false;
+  std::string bytes = handedOut_.substr(handedOut_.size() - back);
+  handedOut_.resize(handedOut_.size() - back);
+  if (!input_.empty() && !input_.front().fails)
+    input_.front().bytes.insert(0, bytes);
+  else
+    input_.push_front({bytes, false});
+  return true;
+}
+
+std::string FakeHost::inputLeft() const {
+  std::string left;
+  for (const InputStep& step : input_)
+    left += step.bytes;
+  return left;
 }
 
 WriteOutcome FakeHost::writeBytes(int descriptor, const char* bytes, int32_t count) {
@@ -110,7 +134,7 @@ HostError FakeHost::testPath(const char* path) {
 // over is tested under either platform's conventions.
 ProgramOutcome FakeHost::startAndWait(const ProgramToStart& program) {
   StartedProgram record{
-      program.path, {}, program.commandLine != nullptr ? program.commandLine : ""};
+      program.path, {}, program.commandLine != nullptr ? program.commandLine : "", inputLeft()};
   for (const char* const* argument = program.arguments; *argument != nullptr; ++argument)
     record.arguments.push_back(*argument);
   started.push_back(record);

@@ -1,7 +1,8 @@
 // An in-memory host for running the program inside a test: scripted
 // standard input (a terminal that hands out one line per read, or a file
-// or pipe that hands out what it holds), captured standard output and error,
-// chosen device kinds, and injected read, write and allocation failures.
+// or pipe that hands out what it holds; a file takes bytes back), captured
+// standard output and error, chosen device kinds, and injected read, write
+// and allocation failures.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ struct StartedProgram {
   std::string path;
   std::vector<std::string> arguments;
   std::string commandLine;
+  std::string input;  // what it would read of standard input
 };
 
 class FakeHost : public Host {
@@ -76,6 +78,8 @@ class FakeHost : public Host {
   std::vector<int32_t> handleCounts;  // what the run told the host, in order
   bool prepared = false;
   size_t liveAllocations() const { return live_.size(); }
+  // What standard input would hand over from here on.
+  std::string inputLeft() const;
 
   // --- Host ---
   bool isCharacterDevice(int descriptor) override;
@@ -84,6 +88,7 @@ class FakeHost : public Host {
     return isCharacterDevice(descriptor) && enterSendsCR;
   }
   int32_t readBytes(int descriptor, char* buffer, int32_t count) override;
+  bool giveBackInput(int descriptor, int32_t count) override;
   WriteOutcome writeBytes(int descriptor, const char* bytes, int32_t count) override;
   void* allocate(size_t size) override;
   void release(void* block) override;
@@ -107,6 +112,7 @@ class FakeHost : public Host {
     bool fails;
   };
   std::deque<InputStep> input_;
+  std::string handedOut_;  // every byte standard input handed over
   std::map<int, HostError> writeFailures_;
   std::set<int32_t> failingAllocations_;
   std::set<void*> live_;

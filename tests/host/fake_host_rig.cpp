@@ -1,7 +1,8 @@
 // The host contract's rig for the fake host: each situation scripted the
 // way the in-process tests script it (a pipe or file fed, lines typed at a
 // terminal as its line discipline would hand them over, writes that go out
-// short or fail with the error a real device gives).
+// short or fail with the error a real device gives).  Its reads never wait:
+// a key that comes late is simply the next read's.
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +131,7 @@ class FakeRig : public HostRig {
         host.maxBytesPerWrite = 4096;  // a draining pipe takes a piece at a time
         break;
       case Endpoint::fullDevice:
+      case Endpoint::fileAtSizeLimit:
         host.failWrites(standardOutput, HostError::noSpace);
         break;
       case Endpoint::readOnly:

@@ -33,15 +33,21 @@ enum class Endpoint {
   fullPipe,             // full until a slow reader drains it
   fullNonBlockingPipe,  // the same, left non-blocking
   pipeTakingNothing,    // full and in no-wait mode: a write succeeds and moves nothing
+  fileAtSizeLimit,      // a file that may grow no further (the file-size limit)
   closed,               // a descriptor that is not open
 };
 
 // How a terminal hands over what is typed: in line mode one line per read;
-// with crToLf a typed CR arrives as LF, with ignoreCr not at all.
+// with crToLf a typed CR arrives as LF, with ignoreCr not at all.  Out of
+// line mode a read waits for what was typed, or, with noMinimum, for no
+// byte at all: it hands over nothing at once, or once `time` tenths of a
+// second have passed without a key (VMIN 0 and VTIME).
 struct TerminalSettings {
   bool lineMode = true;
   bool crToLf = true;
   bool ignoreCr = false;
+  bool noMinimum = false;
+  int time = 0;
 };
 
 // Where a path for the existence test points.
@@ -52,6 +58,7 @@ struct Situation {
   std::string input;         // what the other end writes, or the file holds
   bool late = false;         // the other end acts only once the host waits
   bool interrupted = false;  // a signal arrives while the host waits
+  bool hangsUp = false;      // a terminal whose other end goes away once it is late
   TerminalSettings terminal{};
 };
 

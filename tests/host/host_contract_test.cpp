@@ -14,6 +14,8 @@ namespace {
 enum class Action {
   readToEnd,   // reads until a read gives 0 or -1
   readOnce,    // one read
+  readLine,    // reads until a line feed, or until a read gives 0 or -1
+  giveBack,    // reads to the end, gives bytes back, reads to the end again
   write,       // writes everything, each call after a short one
   writeEmpty,  // one write of no bytes
   kinds,       // the device, pipe and Enter-sends-CR tests
@@ -34,9 +36,11 @@ struct Row {
   const char* promise;
   Situation situation;
   Action action;
-  // readToEnd, readOnce: what the reads hand over; write: what is written.
+  // readToEnd, readOnce, readLine, giveBack: what the reads hand over;
+  // write: what is written.
   std::string bytes;
-  // readToEnd: the last read's result (0 at the end, -1 when it failed).
+  // readToEnd, giveBack: the last read's result (0 at the end, -1 when it
+  // failed).
   int32_t lastRead = 0;
   // write: HostError::none when every byte arrives, or the error of the
   // first write, which moves nothing.
@@ -44,6 +48,9 @@ struct Row {
   Kinds kinds{};
   Place place = Place::existingDirectory;
   HostError pathError = HostError::none;
+  // giveBack: how many bytes are given back, and whether they are taken.
+  int32_t givenBack = 0;
+  bool takenBack = false;
 };
 
 Situation from(Endpoint endpoint, std::string input = "") {
@@ -68,6 +75,24 @@ Situation terminal(std::string input, bool lineMode, bool crToLf, bool ignoreCr)
   Situation s = from(Endpoint::terminal, std::move(input));
   s.terminal = {lineMode, crToLf, ignoreCr};
   return s;
+}
+
+// Out of line mode with no minimum of bytes: a read hands over nothing at
+// once (time 0), or after `time` tenths of a second, while no key has come.
+// The keys come late, or the other end goes away late without any.
+Situation noMinimumTerminal(std::string input, int time) {
+  Situation s = late(from(Endpoint::terminal, std::move(input)));
+  s.terminal = {false, true, false, true, time};
+  s.hangsUp = s.input.empty();
+  return s;
+}
+
+Row givingBack(const char* promise, Situation situation, std::string bytes, int32_t count,
+               bool taken) {
+  Row row{promise, std::move(situation), Action::giveBack, std::move(bytes)};
+  row.givenBack = count;
+  row.takenBack = taken;
+  return row;
 }
 
 // Bytes of every value, a CR LF and a Ctrl-Z among them: nothing on the
@@ -129,6 +154,14 @@ std::vector<Row> contract() {
       {"a terminal's line longer than a read comes in pieces, and Ctrl-D at the start of a "
        "line is the end of input",
        terminal(longLine + "\n\x04", true, true, false), Action::readToEnd, longLine + "\n"},
+      // Out of line mode with no minimum a terminal hands over nothing
+      // before a key comes; that is no end of input while it is there.
+      {"a terminal with no minimum waits for a late key, without spinning",
+       noMinimumTerminal("Ali\n", 0), Action::readLine, "Ali\n"},
+      {"a terminal with no minimum waits past its time for a late key",
+       noMinimumTerminal("Ali\n", 1), Action::readLine, "Ali\n"},
+      {"a terminal with no minimum that hangs up is the end, without spinning",
+       noMinimumTerminal("", 0), Action::readToEnd, ""},
 
       // Writing.
       {"bytes written to a pipe arrive unchanged", from(Endpoint::pipe), Action::write,
@@ -153,6 +186,8 @@ std::vector<Row> contract() {
        Action::write, moreThanAPipeHolds(), 0, HostError::noSpace},
       {"a descriptor open for reading only: access denied", from(Endpoint::readOnly), Action::write,
        "x", 0, HostError::accessDenied},
+      {"a file at the file-size limit: no space, and no signal ends the writer",
+       from(Endpoint::fileAtSizeLimit), Action::write, "x", 0, HostError::noSpace},
       {"a pipe without a reader fails the write and ends nothing",
        from(Endpoint::pipeWithoutReader), Action::write, "x", 0, HostError::other},
       {"a closed descriptor fails the write", from(Endpoint::closed), Action::write, "x", 0,
@@ -209,6 +244,21 @@ std::vector<Row> contract() {
        {true, false, false}},
   };
 
+  // Giving bytes back: a file takes back what it handed over last, and no
+  // more; a pipe, a socket or a terminal takes nothing back (the terminal
+  // is read to its end twice, so it ends twice).
+  rows.push_back(givingBack("a file takes back the bytes read last, and hands them over again",
+                            from(Endpoint::regularFile, line), line + "Veli\n", 5, true));
+  rows.push_back(givingBack("a file takes back no more than it handed over",
+                            from(Endpoint::regularFile, line), line, 11, false));
+  rows.push_back(
+      givingBack("a pipe takes nothing back", from(Endpoint::pipe, line), line, 5, false));
+  rows.push_back(
+      givingBack("a socket takes nothing back", from(Endpoint::socket, line), line, 5, false));
+  rows.push_back(givingBack("a terminal takes nothing back",
+                            terminal("Ali\nVeli\n\x04\x04", true, true, false), "Ali\nVeli\n", 5,
+                            false));
+
   // The existence test and its reasons.
   struct PathRow {
     const char* promise;
@@ -248,23 +298,41 @@ std::vector<Row> contract() {
   return rows;
 }
 
+// Reads until a read gives 0 or -1 (readToEnd), once (readOnce), or until
+// the bytes end a line (readLine); returns the last read's result.
+int32_t readAsTheRowSays(Host& host, int descriptor, Action action, std::string& got) {
+  int32_t n = 0;
+  char buffer[64];
+  do {
+    n = host.readBytes(descriptor, buffer, sizeof buffer);
+    if (n > 0)
+      got.append(buffer, static_cast<size_t>(n));
+    if (action == Action::readLine && !got.empty() && got.back() == '\n')
+      break;
+  } while (n > 0 && action != Action::readOnce);
+  return n;
+}
+
 void readRow(HostRig& rig, const Row& row) {
   int descriptor = rig.prepare(row.situation, false);
   double before = rig.threadProcessorMilliseconds();
   std::string got;
-  int32_t n = 0;
-  char buffer[64];
-  do {
-    n = rig.host().readBytes(descriptor, buffer, sizeof buffer);
-    if (n > 0)
-      got.append(buffer, static_cast<size_t>(n));
-  } while (n > 0 && row.action == Action::readToEnd);
+  bool taken = false;
+  Action reading = row.action == Action::giveBack ? Action::readToEnd : row.action;
+  int32_t n = readAsTheRowSays(rig.host(), descriptor, reading, got);
+  if (row.action == Action::giveBack) {
+    taken = rig.host().giveBackInput(descriptor, row.givenBack);
+    n = readAsTheRowSays(rig.host(), descriptor, reading, got);
+  }
   double after = rig.threadProcessorMilliseconds();
   bool flagsKept = rig.flagsKept();
   rig.finish();
   EXPECT_TRUE(got == row.bytes) << got.size() << " bytes: " << got.substr(0, 40);
-  if (row.action == Action::readToEnd) {
+  if (reading == Action::readToEnd) {
     EXPECT_EQ(n, row.lastRead);
+  }
+  if (row.action == Action::giveBack) {
+    EXPECT_EQ(taken, row.takenBack) << "whether the bytes were taken back";
   }
   EXPECT_TRUE(flagsKept) << "the descriptor's flags changed";
   if (row.situation.late && before >= 0) {
@@ -358,6 +426,8 @@ Check checkOf(const Row& row) {
   switch (row.action) {
     case Action::readToEnd:
     case Action::readOnce:
+    case Action::readLine:
+    case Action::giveBack:
       return Check::read;
     case Action::write:
     case Action::writeEmpty:
@@ -389,6 +459,8 @@ void runHostContract(HostRig& rig) {
     switch (row.action) {
       case Action::readToEnd:
       case Action::readOnce:
+      case Action::readLine:
+      case Action::giveBack:
         readRow(rig, row);
         break;
       case Action::write:

@@ -1,12 +1,13 @@
 // The host contract's rig for the POSIX host: real pipes, socket pairs,
 // pseudo-terminals in the modes a row asks for, files, /dev/null, /dev/full,
-// and a thread that plays the other end (late, slow, or sending a signal
-// while the host waits).
+// a file under a file-size limit of 0, and a thread that plays the other
+// end (late, slow, hanging up, or sending a signal while the host waits).
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <time.h>
@@ -129,6 +130,9 @@ class PosixRig : public HostRig {
     if (signalled_)
       sigaction(SIGUSR1, &previous_, nullptr);
     signalled_ = false;
+    if (limitedFileSize_)
+      setrlimit(RLIMIT_FSIZE, &fileSize_);
+    limitedFileSize_ = false;
   }
 
   std::string received() override { return received_; }
@@ -215,6 +219,21 @@ class PosixRig : public HostRig {
     });
   }
 
+  // Types at the terminal, late when the row says so, and hangs up when it
+  // says so; otherwise the other end stays until finish.
+  void playTypist(const Situation& situation) {
+    if (!situation.late) {
+      writeAll(other_, situation.input);
+      return;
+    }
+    peer_ = std::thread([this, situation] {
+      waitAsTheRowSays(situation);
+      writeAll(other_, situation.input);
+      if (situation.hangsUp)
+        closeEnd(other_);
+    });
+  }
+
   void prepareReading(const Situation& situation) {
     int ends[2] = {-1, -1};
     switch (situation.endpoint) {
@@ -235,12 +254,7 @@ class PosixRig : public HostRig {
         break;
       case Endpoint::terminal:
         openTerminal(situation.terminal, situation.input.size());
-        // The keys are typed, late or at once, at a terminal that stays
-        // open: closing its other end would hang it up.
-        peer_ = std::thread([this, situation] {
-          waitAsTheRowSays(situation);
-          writeAll(other_, situation.input);
-        });
+        playTypist(situation);
         break;
       case Endpoint::regularFile:
         ours_ = open(fileHolding(situation.input).c_str(), O_RDONLY);
@@ -259,7 +273,7 @@ class PosixRig : public HostRig {
 
   // Out of line mode a read returns once `typed` bytes are there (at least
   // one), so it sees everything typed, however late the line discipline
-  // takes it.
+  // takes it; or, with no minimum, at once or when its time is up.
   void openTerminal(const TerminalSettings& settings, size_t typed) {
     other_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (other_ < 0 || grantpt(other_) != 0 || unlockpt(other_) != 0) {
@@ -277,8 +291,8 @@ class PosixRig : public HostRig {
       modes.c_iflag |= ICRNL;
     if (settings.ignoreCr)
       modes.c_iflag |= IGNCR;
-    modes.c_cc[VMIN] = static_cast<cc_t>(typed > 1 ? typed : 1);
-    modes.c_cc[VTIME] = 0;
+    modes.c_cc[VMIN] = static_cast<cc_t>(settings.noMinimum ? 0 : typed > 1 ? typed : 1);
+    modes.c_cc[VTIME] = static_cast<cc_t>(settings.noMinimum ? settings.time : 0);
     // What is written reaches the other end as it is.
     modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     tcsetattr(ours_, TCSANOW, &modes);
@@ -353,6 +367,18 @@ class PosixRig : public HostRig {
       case Endpoint::readOnly:
         ours_ = open(fileHolding("").c_str(), O_RDONLY);
         break;
+      case Endpoint::fileAtSizeLimit: {
+        ours_ = open(fileHolding("").c_str(), O_WRONLY);
+        // This process's own limit, until finish puts it back: no write to
+        // a file may make one grow.
+        getrlimit(RLIMIT_FSIZE, &fileSize_);
+        rlimit none = fileSize_;
+        none.rlim_cur = 0;
+        limitedFileSize_ = setrlimit(RLIMIT_FSIZE, &none) == 0;
+        if (!limitedFileSize_)
+          ADD_FAILURE() << "setrlimit";
+        break;
+      }
       default:
         ours_ = closedDescriptor();
         break;
@@ -370,6 +396,8 @@ class PosixRig : public HostRig {
   std::string received_;
   struct sigaction previous_ {};
   bool signalled_ = false;
+  rlimit fileSize_{};
+  bool limitedFileSize_ = false;
   std::string line_, missing_;
   std::vector<const char*> arguments_;
 };
@@ -391,6 +419,7 @@ TEST(PosixHost, ErrnoValuesAsHostErrors) {
       {EINVAL, HostError::invalidArgument},
       {ENOSPC, HostError::noSpace},
       {EDQUOT, HostError::noSpace},
+      {EFBIG, HostError::noSpace},
       {EIO, HostError::other},
       {EPIPE, HostError::other},
       {EBADF, HostError::other},

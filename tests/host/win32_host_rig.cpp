@@ -92,6 +92,9 @@ class Win32Rig : public HostRig {
                                            : nullptr;
       case Endpoint::terminal:
         return consoleLacks(situation.terminal, check);
+      case Endpoint::fileAtSizeLimit:
+        return "no file-size limit to set here (under wine a Linux one makes a write fail with "
+               "ERROR_GEN_FAILURE, not ERROR_FILE_TOO_LARGE; the code table test has that one)";
       case Endpoint::fullDevice: {
         HANDLE full = openFullDevice();
         if (full == INVALID_HANDLE_VALUE)
@@ -167,6 +170,8 @@ class Win32Rig : public HostRig {
   // Only the console's ordinary mode is to be had: Enter arrives as CR LF,
   // and typing at it is left to the console scripts run under wine.
   static const char* consoleLacks(const TerminalSettings& settings, Check check) {
+    if (settings.noMinimum)
+      return "a console read waits for a key in every mode the console has";
     if (check == Check::write)
       return "what the console shows is read by tests/e2e/wine/console_test.sh";
     if (check != Check::deviceKinds)

@@ -29,17 +29,17 @@ TEST(WindowsErrorCodes, GroupedIntoNotFoundAccessDeniedAndOther) {
                   other = HostError::other, full = HostError::noSpace,
                   closed = HostError::pipeClosed;
   const Case cases[] = {
-      {2, notFound, other},        {3, notFound, other},   {15, notFound, other},
-      {18, notFound, other},       {53, notFound, other},  {67, notFound, other},
-      {161, notFound, other},      {206, notFound, other}, {5, denied, denied},
-      {16, denied, other},         {19, denied, other},    {27, denied, other},
-      {33, denied, denied},        {36, denied, other},    {65, denied, other},
-      {82, denied, other},         {83, denied, other},    {108, denied, other},
-      {132, denied, other},        {158, denied, other},   {167, denied, other},
-      {39, other, full},           {112, other, full},     {109, closed, closed},
-      {0, other, other},           {1, other, other},      {4, other, other},
-      {17, other, other},          {37, other, other},     {193, other, other},
-      {0xFFFFFFFFu, other, other},
+      {2, notFound, other},   {3, notFound, other},        {15, notFound, other},
+      {18, notFound, other},  {53, notFound, other},       {67, notFound, other},
+      {161, notFound, other}, {206, notFound, other},      {5, denied, denied},
+      {16, denied, other},    {19, denied, other},         {27, denied, other},
+      {33, denied, denied},   {36, denied, other},         {65, denied, other},
+      {82, denied, other},    {83, denied, other},         {108, denied, other},
+      {132, denied, other},   {158, denied, other},        {167, denied, other},
+      {39, other, full},      {112, other, full},          {223, other, full},
+      {109, closed, closed},  {0, other, other},           {1, other, other},
+      {4, other, other},      {17, other, other},          {37, other, other},
+      {193, other, other},    {0xFFFFFFFFu, other, other},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(hostErrorForWindowsCode(c.code), c.meaning) << "code " << c.code;

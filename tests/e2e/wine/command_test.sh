@@ -19,6 +19,17 @@ run_greeting pipe pipe "${answers}exit 7"$'\n'
 check_status "the command's exit status is ignored" 0 "$status"
 check "exit 7 prints nothing" "$redirected_up_to_reply$crlf" "$scratch/out"
 
+# From a file greeting.exe gives back what it read ahead of its reply, so
+# the command reads standard input on from the next line; after a reply
+# that is the file's last line it reads nothing.
+run_greeting file pipe "${answers}more"$'\nb\na\n'
+check "from a file the command reads the lines after the reply" \
+  "${redirected_up_to_reply}b"$'\n'"a"$'\n'"$crlf" "$scratch/out"
+check_status "from a file the command reads the lines after the reply" 0 "$status"
+run_greeting file pipe "${answers}more"$'\n'
+check "a reply that is the file's last line: the command reads nothing" \
+  "$redirected_up_to_reply$crlf" "$scratch/out"
+
 # --- the stand-in interpreter ---
 mkdir -p "$scratch/work" "$scratch/with_cmd" "$scratch/bin" "$scratch/a;b" "$scratch/tools" "$scratch/bare"
 cp "$show_command_line" "$scratch/with_cmd/cmd.exe"

@@ -14,6 +14,15 @@ for input in pipe file; do
   done
 done
 
+# Started by its bare name, unquoted, as typed at cmd.exe: the command line
+# the program splits is then its name alone, with no quotes to spare a byte.
+(cd "$(dirname "$greeting")" &&
+  printf '%s' "$answers" | "$wine" cmd.exe /c "$(basename "$greeting")" > "$scratch/out" 2> "$scratch/err")
+status=$?
+check "started by cmd.exe with its name unquoted" "$redirected_up_to_reply$crlf" "$scratch/out"
+check "started by cmd.exe with its name unquoted: nothing on standard error" "" "$scratch/err"
+check_status "started by cmd.exe with its name unquoted" 0 "$status"
+
 # Line ends written as CR LF read the same as LF alone.
 run_greeting file pipe $'Ali\r\nVeli\r\n1985\r\n\r\n'
 check "worked example with CR LF input" "$redirected_up_to_reply$crlf" "$scratch/out"

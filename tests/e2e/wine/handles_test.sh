@@ -54,6 +54,26 @@ check "the block a started program receives: $block_size bytes, the three standa
   "$redirected_up_to_reply$shown$crlf" "$scratch/out"
 check_status "the block a started program receives" 0 "$status"
 
+# A parent that starts greeting.exe with standard handles of its own making
+# and no standard error (NULL): the block marks slot 2 not open.
+batch="$scratch/null-error.bat"
+{
+  printf '@echo off\r\n'
+  printf 'set "COMSPEC=%s"\r\n' "$probe"
+  printf '"%s" null-error "%s" "%s"\r\n' "$(winpath "$start_with_handles")" \
+    "$(winpath "$scratch/not-handed-over")" "$(winpath "$greeting")"
+  printf 'exit /b %%errorlevel%%\r\n'
+} > "$batch"
+printf '%s' "${answers%$'\n'}x"$'\n' | "$wine" cmd.exe /c "$(winpath "$batch")" > "$scratch/out" 2> "$scratch/err"
+status=${PIPESTATUS[1]}
+shown="size: $block_size${crlf}count: 3$crlf"
+shown+="slot 0: flags 89, its own standard handle$crlf"
+shown+="slot 1: flags 81, its own standard handle$crlf"
+shown+="slot 2: flags 00, not open$crlf"
+check "no standard error from the parent: slot 2 of the block is not open" \
+  "$redirected_up_to_reply$shown$crlf" "$scratch/out"
+check_status "no standard error from the parent" 0 "$status"
+
 # --- a parent's block, taken over at start-up ---
 # Slot 1 of the block is a file while the standard output handle is the
 # parent's own: the dialog goes to the file, in a block of three slots as

@@ -1,7 +1,8 @@
 // A stand-in for the command interpreter that shows the inherited-files
 // block it received: the size of the reserved block, the count, and for
 // each slot its flag byte and whether its handle is this program's own
-// standard handle of that slot.  Ends with status 0.
+// standard handle of that slot (or, for a slot not marked open, that it is
+// not open: its handle means nothing).  Ends with status 0.
 #include <windows.h>
 
 #include <cstdio>
@@ -10,6 +11,8 @@
 namespace {
 
 HANDLE output;
+// The flag bit of a slot that holds an open file.
+constexpr unsigned char openSlot = 0x01;
 
 void writeText(const char* text) {
   DWORD written = 0;
@@ -47,7 +50,10 @@ int main() {
     HANDLE handle;
     std::memcpy(&handle, handles + slot * sizeof(HANDLE), sizeof handle);
     HANDLE own = slot < 3 ? GetStdHandle(which[slot]) : INVALID_HANDLE_VALUE;
-    if (handle == own)
+    unsigned char flags = block[sizeof count + slot];
+    if ((flags & openSlot) == 0)
+      std::snprintf(line, sizeof line, "slot %d: flags %02x, not open\r\n", slot, flags);
+    else if (handle == own)
       std::snprintf(line, sizeof line, "slot %d: flags %02x, its own standard handle\r\n", slot,
                     block[sizeof count + slot]);
     else

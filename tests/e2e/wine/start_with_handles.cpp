@@ -22,7 +22,11 @@
 //       the child (FILE is opened, not handed over);
 //   start_with_handles wide-block FILE PROGRAM
 //       a block of 40 slots, more than a handle table's first 32, whose
-//       slot 1 is FILE and whose slots past the standard ones are closed.
+//       slot 1 is FILE and whose slots past the standard ones are closed;
+//   start_with_handles null-error FILE PROGRAM
+//       no block, and the standard handles named with a NULL standard
+//       error, as a parent that has none hands them over (FILE is opened,
+//       not handed over).
 //
 // Standard input and standard error are this program's own.  Waits for
 // PROGRAM and ends with its status (or 99 when something here failed).
@@ -64,7 +68,7 @@ std::vector<unsigned char> blockOf(const std::vector<unsigned char>& flags,
 
 int main(int argc, char** argv) {
   const char* const modes[] = {"read-only",      "block",          "short-block", "closed-slot",
-                               "text-only-slot", "no-handle-slot", "wide-block"};
+                               "text-only-slot", "no-handle-slot", "wide-block",  "null-error"};
   const char* mode = argc == 4 ? argv[1] : "";
   bool known = false;
   for (const char* m : modes)
@@ -94,9 +98,9 @@ int main(int argc, char** argv) {
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = standard[0];
   startup.hStdOutput = readOnly ? file : standard[1];
-  startup.hStdError = standard[2];
+  startup.hStdError = is("null-error") ? nullptr : standard[2];
   std::vector<unsigned char> block;
-  if (!readOnly) {
+  if (!readOnly && !is("null-error")) {
     // Open, text mode, a file; slot 1 as the mode says.
     std::vector<unsigned char> flags = {0x81, 0x81, 0x81};
     std::vector<HANDLE> handles = {standard[0], file, standard[2]};
