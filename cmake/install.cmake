@@ -3,11 +3,13 @@
 #   cmake --install BUILD [--prefix DIR]
 #       Linux: bin/greeting and share/man/man1/greeting.1
 #       Windows: greeting.exe, README.txt and LICENSE.txt
+#       Web: the page's files
 #   cpack --config BUILD/CPackConfig.cmake
 #       Linux: greeting_<version>_<arch>.deb
 #       Windows: greeting-<version>-win64.zip, greeting-<version>-win64.exe
 #       (an NSIS installer) and greeting-<version>-win64.msi (a Windows
 #       Installer package, made with wixl), win32 for the 32-bit build
+#       Web: greeting-<version>-web.zip, the page's folder (cmake/web.cmake)
 #
 # The packages are meant to be built from a Release build, whose binary is
 # linked statically (cmake/release.cmake), so they depend on no library.
@@ -173,6 +175,15 @@ if(WIN32)
   set(CPACK_PRE_BUILD_SCRIPTS ${greeting_notes_check} ${install_root}/packaging/windows_sign_program.cmake)
   set(CPACK_POST_BUILD_SCRIPTS ${install_root}/packaging/windows_msi.cmake
                                ${install_root}/packaging/windows_sign_packages.cmake)
+elseif(EMSCRIPTEN)
+  # The page's folder as it is (cmake/web.cmake), in a ZIP whose one
+  # folder a web server serves.
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/page/ DESTINATION .
+          FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME web)
+  set(CPACK_PACKAGE_FILE_NAME greeting-${GREETING_VERSION}-web)
+  set(CPACK_STRIP_FILES OFF)
 else()
   install(TARGETS greeting RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The page carries the release's version and date.

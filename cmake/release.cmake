@@ -31,7 +31,9 @@
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 
-if(CMAKE_BUILD_TYPE STREQUAL "Release" OR CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
+# A web page links nothing statically and is hardened by the browser; its
+# release build is cmake/web.cmake's.
+if((CMAKE_BUILD_TYPE STREQUAL "Release" OR CMAKE_BUILD_TYPE STREQUAL "MinSizeRel") AND NOT EMSCRIPTEN)
   set(greeting_release_default ON)
 else()
   set(greeting_release_default OFF)

@@ -5,21 +5,43 @@
 // a key that comes late is simply the next read's.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/fake_host.h"
 #include "host/host_contract.h"
 
 namespace {
 
-// What a terminal with these settings hands over for the typed bytes.
-std::string throughLineDiscipline(const std::string& typed, const TerminalSettings& settings) {
-  std::string bytes;
+// What a terminal with these settings hands over for the typed bytes, in
+// the reads it hands them over in: in line mode a line ends at LF, and at
+// Ctrl-D, which is not handed over itself (so that at the start of a line it
+// is a read of nothing: the end of input), and Backspace takes back the
+// byte before it.  Out of line mode everything typed comes in one read.
+std::vector<std::string> throughLineDiscipline(const std::string& typed,
+                                               const TerminalSettings& settings) {
+  std::vector<std::string> reads(1);
   for (char c : typed) {
     if (c == '\r' && settings.ignoreCr)
       continue;
-    bytes += c == '\r' && settings.crToLf ? '\n' : c;
+    if (c == '\r' && settings.crToLf)
+      c = '\n';
+    std::string& line = reads.back();
+    if (settings.lineMode && c == '\x7f') {
+      if (!line.empty())
+        line.pop_back();
+      continue;
+    }
+    if (settings.lineMode && c == '\x04') {
+      reads.emplace_back();
+      continue;
+    }
+    line += c;
+    if (settings.lineMode && c == '\n')
+      reads.emplace_back();
   }
-  return bytes;
+  if (reads.back().empty())
+    reads.pop_back();  // nothing typed after the last line
+  return reads;
 }
 
 class FakeRig : public HostRig {
@@ -97,17 +119,8 @@ class FakeRig : public HostRig {
     FakeHost& host = *host_;
     host.characterDevice[standardInput] = true;
     host.enterSendsCR = !situation.terminal.crToLf && !situation.terminal.ignoreCr;
-    std::string bytes = throughLineDiscipline(situation.input, situation.terminal);
-    if (!situation.terminal.lineMode) {
-      host.typeLine(bytes);
-      return;
-    }
-    for (size_t from = 0; from < bytes.size();) {
-      size_t end = bytes.find('\n', from);
-      end = end == std::string::npos ? bytes.size() : end + 1;
-      host.typeLine(bytes.substr(from, end - from));
-      from = end;
-    }
+    for (const std::string& read : throughLineDiscipline(situation.input, situation.terminal))
+      host.typeLine(read);
   }
 
   int prepareWriting(const Situation& situation) {

@@ -63,7 +63,17 @@ struct Situation {
 };
 
 // What a row does with the host in its situation.
-enum class Check { read, write, deviceKinds, process, signalledProgram, missingProgram };
+enum class Check {
+  read,
+  write,
+  deviceKinds,
+  existingPath,  // the existence test of a path that exists
+  missingPath,   // and of one that does not
+  startedProgram,
+  signalledProgram,
+  missingProgram,
+  codePage,
+};
 
 class HostRig {
  public:
@@ -105,6 +115,8 @@ constexpr int32_t lateMilliseconds = 150;
 std::unique_ptr<HostRig> makeFakeRig();
 #ifdef _WIN32
 std::unique_ptr<HostRig> makeWin32Rig();
+#elif defined(__EMSCRIPTEN__)
+std::unique_ptr<HostRig> makeWebRig();
 #else
 std::unique_ptr<HostRig> makePosixRig();
 #endif

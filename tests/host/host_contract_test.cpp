@@ -114,6 +114,8 @@ std::string moreThanAPipeHolds() {
 
 std::vector<Row> contract() {
   const std::string line = "Ali\r\nVeli\n";
+  // Longer than one read of the table takes.
+  const std::string longLine(100, 'x');
   const Kinds noDevice{false, false, false}, aPipe{false, true, false};
   std::vector<Row> rows = {
       // Reading.
@@ -143,6 +145,15 @@ std::vector<Row> contract() {
        terminal("Ali\r", false, false, false), Action::readOnce, "Ali\r"},
       {"a terminal that turns CR into LF hands over LF", terminal("Ali\r", false, true, false),
        Action::readOnce, "Ali\n"},
+      {"keys typed late at a terminal are waited for",
+       late(terminal("Ali\nVeli\n", true, true, false)), Action::readOnce, "Ali\n"},
+      {"at a terminal Backspace takes back the character before it",
+       terminal("Alx\x7fi\n", true, true, false), Action::readOnce, "Ali\n"},
+      {"at a terminal Ctrl-D after text hands the text over without a line end",
+       terminal("Ali\x04Veli\n", true, true, false), Action::readOnce, "Ali"},
+      {"a terminal's line longer than a read comes in pieces, and Ctrl-D at the start of a "
+       "line is the end of input",
+       terminal(longLine + "\n\x04", true, true, false), Action::readToEnd, longLine + "\n"},
       // Out of line mode with no minimum a terminal hands over nothing
       // before a key comes; that is no end of input while it is there.
       {"a terminal with no minimum waits for a late key, without spinning",
@@ -154,6 +165,8 @@ std::vector<Row> contract() {
 
       // Writing.
       {"bytes written to a pipe arrive unchanged", from(Endpoint::pipe), Action::write,
+       everyByte()},
+      {"bytes written to a terminal arrive unchanged", from(Endpoint::terminal), Action::write,
        everyByte()},
       {"a full pipe is waited for until it drains", from(Endpoint::fullPipe), Action::write,
        moreThanAPipeHolds()},
@@ -232,7 +245,8 @@ std::vector<Row> contract() {
   };
 
   // Giving bytes back: a file takes back what it handed over last, and no
-  // more; a pipe or a socket takes nothing back.
+  // more; a pipe, a socket or a terminal takes nothing back (the terminal
+  // is read to its end twice, so it ends twice).
   rows.push_back(givingBack("a file takes back the bytes read last, and hands them over again",
                             from(Endpoint::regularFile, line), line + "Veli\n", 5, true));
   rows.push_back(givingBack("a file takes back no more than it handed over",
@@ -241,6 +255,9 @@ std::vector<Row> contract() {
       givingBack("a pipe takes nothing back", from(Endpoint::pipe, line), line, 5, false));
   rows.push_back(
       givingBack("a socket takes nothing back", from(Endpoint::socket, line), line, 5, false));
+  rows.push_back(givingBack("a terminal takes nothing back",
+                            terminal("Ali\nVeli\n\x04\x04", true, true, false), "Ali\nVeli\n", 5,
+                            false));
 
   // The existence test and its reasons.
   struct PathRow {
@@ -405,8 +422,8 @@ void processRow(HostRig& rig, const Row& row) {
   rig.finish();
 }
 
-Check checkOf(Action action) {
-  switch (action) {
+Check checkOf(const Row& row) {
+  switch (row.action) {
     case Action::readToEnd:
     case Action::readOnce:
     case Action::readLine:
@@ -421,8 +438,12 @@ Check checkOf(Action action) {
       return Check::signalledProgram;
     case Action::startMissing:
       return Check::missingProgram;
+    case Action::testPath:
+      return row.place == Place::existingDirectory ? Check::existingPath : Check::missingPath;
+    case Action::start:
+      return Check::startedProgram;
     default:
-      return Check::process;
+      return Check::codePage;
   }
 }
 
@@ -431,7 +452,7 @@ Check checkOf(Action action) {
 void runHostContract(HostRig& rig) {
   for (const Row& row : contract()) {
     SCOPED_TRACE(row.promise);
-    if (const char* reason = rig.lacks(row.situation, checkOf(row.action))) {
+    if (const char* reason = rig.lacks(row.situation, checkOf(row))) {
       std::printf("  not here: %s (%s)\n", row.promise, reason);
       continue;
     }
@@ -466,6 +487,11 @@ TEST(HostContract, FakeHost) {
 #ifdef _WIN32
 TEST(HostContract, Win32Host) {
   std::unique_ptr<HostRig> rig = makeWin32Rig();
+  runHostContract(*rig);
+}
+#elif defined(__EMSCRIPTEN__)
+TEST(HostContract, WebHost) {
+  std::unique_ptr<HostRig> rig = makeWebRig();
   runHostContract(*rig);
 }
 #else

@@ -293,6 +293,8 @@ class PosixRig : public HostRig {
       modes.c_iflag |= IGNCR;
     modes.c_cc[VMIN] = static_cast<cc_t>(settings.noMinimum ? 0 : typed > 1 ? typed : 1);
     modes.c_cc[VTIME] = static_cast<cc_t>(settings.noMinimum ? settings.time : 0);
+    // What is written reaches the other end as it is.
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     tcsetattr(ours_, TCSANOW, &modes);
   }
 
@@ -314,7 +316,9 @@ class PosixRig : public HostRig {
     });
   }
 
-  // Reads the other end to its end, keeping what came after `skipped`.
+  // Reads the other end to its end (for a terminal, the error that a
+  // read of it gives once this side is closed), keeping what came after
+  // `skipped`.
   void drain(size_t skipped) {
     std::string all;
     char buffer[4096];
@@ -352,6 +356,10 @@ class PosixRig : public HostRig {
         setNonBlocking(ours_, true);
         fill(ours_);
         close(ends[0]);
+        break;
+      case Endpoint::terminal:
+        openTerminal(situation.terminal, 1);
+        peer_ = std::thread([this] { drain(0); });
         break;
       case Endpoint::fullDevice:
         ours_ = open("/dev/full", O_WRONLY);

@@ -172,6 +172,8 @@ class Win32Rig : public HostRig {
   static const char* consoleLacks(const TerminalSettings& settings, Check check) {
     if (settings.noMinimum)
       return "a console read waits for a key in every mode the console has";
+    if (check == Check::write)
+      return "what the console shows is read by tests/e2e/wine/console_test.sh";
     if (check != Check::deviceKinds)
       return "keys are typed at the console by tests/e2e/wine/console_test.sh";
     if (!settings.crToLf || settings.ignoreCr || !settings.lineMode)

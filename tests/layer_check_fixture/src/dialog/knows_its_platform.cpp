@@ -6,3 +6,7 @@
 #ifdef _WIN32
 int platform = 1;
 #endif
+
+#if defined(__EMSCRIPTEN__)
+int inAPage = 1;
+#endif
