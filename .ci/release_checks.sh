@@ -1,7 +1,7 @@
 # shellcheck shell=bash disable=SC2154 # scratch and top are those of .ci/package, which sources it
 # The release checks of .ci/package, sourced by it after its helpers (fail,
-# worked_example, packed, rebuild_and_compare, packages_at_version,
-# $scratch, $top) are defined:
+# worked_example, packed, rebuild_and_compare, $scratch, $top) and
+# tools/release_versions.sh:
 #
 #   release_keys                 a signing certificate and a repository key
 #                                made for this run alone, exported in the
@@ -10,7 +10,8 @@
 #   linux_architecture_packages  a .deb for each cross target, from its
 #                                release build, checked and built twice
 #   check_apt_repository DEB...  a signed apt repository of the packages,
-#                                used by apt in a scratch root
+#                                used by apt in a scratch root, and by
+#                                unattended-upgrades' dry run there
 #
 # No key is ever stored in the tree: the ones here live in $scratch and
 # die with the run.
@@ -200,10 +201,12 @@ linux_architecture_packages() {
 
 # apt, in a scratch root of its own: its configuration, lists, cache and
 # dpkg database are under ROOT, nothing of the machine's own is read, and
-# the repository's key of this run is the only one it trusts.
+# the repository's key of this run is the only one it trusts.  Its
+# configuration is the root's etc/apt/apt.conf, where unattended-upgrades
+# looks for it too.
 apt_root=''
 scratch_apt() {  # apt-get arguments...
-  APT_CONFIG=$apt_root/apt.conf apt-get -q "$@"
+  APT_CONFIG=$apt_root/etc/apt/apt.conf apt-get -q "$@"
 }
 
 make_apt_root() {  # root tree architectures...
@@ -219,7 +222,7 @@ make_apt_root() {  # root tree architectures...
   for architecture in "$@"; do list+="\"$architecture\"; "; done
   # The download methods run as root: the scratch folder is not readable
   # by apt's own unprivileged user.
-  cat >"$apt_root/apt.conf" <<EOF
+  cat >"$apt_root/etc/apt/apt.conf" <<EOF
 Dir "$apt_root/";
 APT::Architecture "$(dpkg --print-architecture)";
 APT::Architectures { $list};
@@ -232,6 +235,59 @@ EOF
   sed -e "s|^URIs: .*|URIs: file:$(realpath "$tree")|" \
     -e "s|^Signed-By: .*|Signed-By: $apt_root/repository-key.gpg|" \
     "$tree/greeting.sources" >"$apt_root/etc/apt/sources.list.d/greeting.sources"
+}
+
+# unattended-upgrades as a laboratory machine has it, unpacked from its
+# package rather than installed (installing it would switch this machine's
+# own automatic upgrades on), with Debian's default configuration.
+unattended_upgrades=''
+fetch_unattended_upgrades() {
+  local folder=$scratch/unattended-upgrades
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  (cd "$folder" && apt-get download -q -o APT::Sandbox::User=root unattended-upgrades >/dev/null)
+  dpkg-deb -x "$folder"/unattended-upgrades_*.deb "$folder/tree"
+  unattended_upgrades=$folder/tree
+}
+
+# unattended_upgrade_plan: what unattended-upgrades would install in the
+# scratch root, by its own dry run: the one it makes of another root, which
+# its command line cannot be pointed at, with its lock there too rather
+# than the machine's.
+unattended_upgrade_plan() {
+  local output status=0
+  output=$(/usr/bin/python3 - "$unattended_upgrades/usr/bin/unattended-upgrade" "$apt_root" 2>&1 <<'EOF'
+import importlib.machinery, importlib.util, os, sys
+script, root = sys.argv[1], sys.argv[2]
+loader = importlib.machinery.SourceFileLoader("unattended_upgrade", script)
+module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+loader.exec_module(module)
+module.LOCK_FILE = os.path.join(root, "var/run/unattended-upgrades.lock")
+options = module.Options()
+options.dry_run = True
+options.verbose = True
+sys.exit(module.main(options, rootdir=root))
+EOF
+  ) || status=$?
+  [ "$status" -eq 0 ] || { echo "$output" >&2; fail "unattended-upgrades' dry run failed (status $status)"; }
+  sed -n 's/^Packages that will be upgraded: //p' <<<"$output"
+}
+
+# With Debian's default configuration alone, unattended-upgrades leaves
+# the pending upgrade of greeting alone; with the line that the repository
+# publishes for /etc/apt/apt.conf.d, it would install it.
+check_unattended_upgrades() {  # tree
+  local tree=$1 conf=$apt_root/etc/apt/apt.conf.d plan
+  fetch_unattended_upgrades
+  mkdir -p "$apt_root/var/run"
+  cp "$unattended_upgrades/usr/share/unattended-upgrades/50unattended-upgrades" "$conf/"
+  plan=$(unattended_upgrade_plan)
+  [ -z "$plan" ] || fail "unattended-upgrades would install $plan without the repository's line"
+  cp "$tree/51greeting-unattended-upgrades" "$conf/"
+  plan=$(unattended_upgrade_plan)
+  [ "$plan" = greeting ] ||
+    fail "with $tree/51greeting-unattended-upgrades, unattended-upgrades would install \"$plan\", not greeting"
+  echo "unattended-upgrades: the repository's Origins-Pattern line lets its dry run take greeting's upgrade, which Debian's default leaves"
 }
 
 installed_version() {
@@ -281,7 +337,8 @@ check_apt_repository() {  # package.deb...
 
   # A higher version published into the tree is an upgrade: the same
   # program, packed at the next patch level.
-  local higher=${version%.*}.$((${version##*.} + 1))
+  local higher
+  higher=$(next_patch_version "$version")
   packages_at_version rel "$higher" "$scratch/higher"
   SOURCE_DATE_EPOCH=$((epoch + 1)) packaging/apt-repository "$tree" "$scratch/higher"/greeting_*.deb
   scratch_apt update --error-on=any >/dev/null
@@ -289,6 +346,7 @@ check_apt_repository() {  # package.deb...
   plan=$(scratch_apt --simulate upgrade)
   grep -qF "Inst greeting [$version] ($higher " <<<"$plan" ||
     { echo "$plan" >&2; fail "apt sees no upgrade from $version to $higher"; }
+  check_unattended_upgrades "$tree"
   scratch_apt upgrade -y >/dev/null
   [ "$(installed_version)" = "$higher" ] || fail "apt upgraded greeting to $(installed_version), not $higher"
   worked_example apt-upgraded "$apt_root/usr/bin/greeting"

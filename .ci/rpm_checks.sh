@@ -248,7 +248,8 @@ check_dnf_repository() (  # epoch package.rpm...
 
   # The next patch version, the same program packed again, is an upgrade;
   # then dnf goes back to the version before.
-  local higher=${version%.*}.$((${version##*.} + 1)) packages=$scratch/rpm-higher
+  local higher packages=$scratch/rpm-higher
+  higher=$(next_patch_version "$version")
   packages_at_version rel "$higher" "$packages"
   SOURCE_DATE_EPOCH=$((epoch + 1)) packaging/dnf-repository "$tree" "$packages/greeting-$higher-1.$machines.rpm" >/dev/null
   local status=0 plan

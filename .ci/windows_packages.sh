@@ -1,7 +1,7 @@
 # shellcheck shell=bash disable=SC2154 # scratch, top and the helpers are those of .ci/package, which sources it
 # The Windows package checks of .ci/package, sourced by it after its
 # helpers (fail, worked_example, packed, rebuild_and_compare,
-# packages_at_version, check_authenticode) are defined:
+# check_authenticode) and tools/release_versions.sh are there:
 #
 #   windows_packages_alone PRESET   every check below of PRESET's packages
 #                                   (win-rel, win32-rel), in a process of
@@ -46,14 +46,18 @@ check_zip() {
 }
 
 # The same packages at $old_version, to upgrade from, made from the same
-# program; the old ZIP unpacked into $old_unpacked.
+# program and unsigned, so that the upgrade checks meet an unsigned
+# installer too; the old ZIP unpacked into $old_unpacked.
 make_old_packages() {
   local lower folders
   lower=$(printf '%s\n' "$version" "$old_version" | sort -V)
   if [ "${lower%%$'\n'*}" != "$old_version" ] || [ "$version" = "$old_version" ]; then
     fail "the upgrade checks need a version above $old_version, not $version"
   fi
-  packages_at_version "$preset" "$old_version" "$build/old-packages"
+  (
+    unset GREETING_SIGN_KEY GREETING_SIGN_CERT GREETING_SIGN_PASS_FILE
+    packages_at_version "$preset" "$old_version" "$build/old-packages"
+  )
   old_zip=$(ls "$build"/old-packages/greeting-*.zip)
   old_msi=${old_zip%.zip}.msi old_installer=${old_zip%.zip}.exe
   unzip -q "$old_zip" -d "$scratch/$preset-old-zip"
@@ -136,11 +140,29 @@ nothing_left() {  # what removed greeting
 # msiexec_quietly VERB PACKAGE: msiexec /i or /x on PACKAGE with no dialog.
 msiexec_quietly() { on_wine msiexec "$1" "$(winpath "$2")" /qn; }
 
+# The older version's package, run over the newer one with a log, as an
+# administrator would: msiexec must end with 1603 (which a Linux parent sees
+# modulo 256), and its log must hold the lines that the administrator's
+# guide quotes from it (docs/administration.md, the block marked
+# msi-downgrade-log), but for the times and product codes, which vary.
+without_times_and_codes() { sed -E 's/[0-9]+:[0-9]{2}:[0-9]{2}/TIME/g; s/\{[0-9A-F-]{36}\}/{CODE}/g'; }
+check_refused_downgrade() {
+  local log=$scratch/$preset-downgrade.log status=0 line masked quoted=0
+  on_wine msiexec /i "$(winpath "$old_msi")" /qn /l*v "$(winpath "$log")" || status=$?
+  [ "$status" = $((1603 % 256)) ] || fail "$old_msi over the newer $msi ended with status $status, not 1603"
+  masked=$(tr -d '\r' <"$log" | without_times_and_codes)
+  while IFS= read -r line; do
+    grep -qxF "$line" <<<"$masked" || fail "the log of the refused downgrade lacks the quoted line: $line"
+    quoted=$((quoted + 1))
+  done < <(awk '/^```/ { inside = ($0 == "```text msi-downgrade-log"); next } inside' \
+             "$top/docs/administration.md" | without_times_and_codes)
+  [ "$quoted" -gt 0 ] || fail "docs/administration.md quotes no log of a refused downgrade"
+}
+
 # The Windows Installer package: a silent install and uninstall, then an
 # upgrade from the older version and a refused downgrade.  wine puts a
 # per-machine package's Start-menu entries in the user's menu.
 check_msi_lifecycle() {
-  local status=0
   msiexec_quietly /i "$msi" || fail "msiexec could not install $msi"
   installed_as "$version" "$unpacked"
   start_menu_entry "$WINEPREFIX/drive_c" || fail "$msi made no Start-menu entry"
@@ -152,12 +174,37 @@ check_msi_lifecycle() {
   msiexec_quietly /i "$msi" || fail "msiexec could not upgrade to $msi"
   installed_as "$version" "$unpacked"
   start_menu_entry "$WINEPREFIX/drive_c" || fail "the upgrade to $msi left no Start-menu entry"
-  msiexec_quietly /i "$old_msi" || status=$?
-  [ "$status" -ne 0 ] || fail "$old_msi installed over the newer $msi"
+  check_refused_downgrade
   installed_as "$version" "$unpacked"
   msiexec_quietly /x "$msi" || fail "msiexec could not remove $msi"
   nothing_left "removing the upgraded $msi"
   echo "$msi: silent install, worked example, upgrade from $old_version, refused downgrade and silent removal pass"
+}
+
+# The uninstaller an installer left in the installation folder: signed by
+# the run's certificate when the installer is (makensis signs it before
+# packing it), so that a laboratory that allows programs by publisher lets
+# it run; when the installer is unsigned, without a signature and without
+# a signature entry in its header, which would otherwise still point at
+# the installer's.
+check_uninstaller_signature() {  # signed|unsigned
+  local uninstaller=$programs/greeting/Uninstall.exe headers entry
+  local scratch=$scratch/$preset-uninstaller
+  mkdir -p "$scratch"
+  if [ "$1" = signed ]; then
+    authenticode_verify "$uninstaller" ||
+      { cat "$scratch/verify.out" >&2; fail "the signed installer's Uninstall.exe does not verify"; }
+    ! authenticode_verify "$uninstaller" "$keys/stranger.pem" ||
+      fail "the signed installer's Uninstall.exe verifies against another authority"
+  else
+    ! authenticode_verify "$uninstaller" || fail "the unsigned installer's Uninstall.exe verifies"
+    headers=$(x86_64-w64-mingw32-objdump -p "$uninstaller")
+    entry=$(awk '/Security Directory/ { print $3 $4 }' <<<"$headers")
+    if [ -z "$entry" ] || [ -n "${entry//0/}" ]; then
+      fail "the unsigned installer's Uninstall.exe has a signature entry in its header: ${entry:-none found}"
+    fi
+  fi
+  echo "$programs/greeting/Uninstall.exe: $1, as its installer"
 }
 
 # The NSIS installer: the same, and its uninstaller, which must leave
@@ -168,6 +215,7 @@ check_installer_lifecycle() {
   on_wine "$installer" /S || fail "$installer failed"
   installed_as "$version" "$unpacked"
   test -f "$installed/Uninstall.exe" || fail "$installer did not put Uninstall.exe in $installed"
+  check_uninstaller_signature signed
   # The shared Start menu sits under ProgramData, in a folder named by the
   # platform.
   start_menu_entry "$WINEPREFIX/drive_c/ProgramData" || fail "$installer made no Start-menu entry"
@@ -176,8 +224,10 @@ check_installer_lifecycle() {
   nothing_left "the uninstaller"
   on_wine "$old_installer" /S || fail "$old_installer failed"
   installed_as "$old_version" "$old_unpacked"
+  check_uninstaller_signature unsigned
   on_wine "$installer" /S || fail "$installer could not upgrade $old_installer"
   installed_as "$version" "$unpacked"
+  check_uninstaller_signature signed
   files=$(find "$installed" -mindepth 1 -printf '%f\n' | LC_ALL=C sort | tr '\n' ' ')
   [ "$files" = "LICENSE.txt README.txt Uninstall.exe greeting.exe " ] ||
     fail "after the upgrade $installed holds: $files"

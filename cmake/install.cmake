@@ -15,11 +15,17 @@
 # linked statically (cmake/release.cmake), so they depend on no library.
 #
 # Settings:
-#   GREETING_MAINTAINER   who answers for the packages (Debian's Maintainer
-#                         and the change log's signature)
+#   GREETING_MAINTAINER   who answers for the packages, "Name <address>"
+#                         (Debian's Maintainer and the change log's
+#                         signature); by default the author of the tree's
+#                         last commit, the release's own, so that the same
+#                         source still gives the same bytes
 #   GREETING_VERSION      the packages' version, the project's by default
 #                         (CMakeLists.txt); another one makes packages for
 #                         checking upgrades from an older version
+#   GREETING_RELEASE_NOTES  the release notes the change log is made from,
+#                         CHANGELOG.md by default (cmake/release_notes.cmake);
+#                         cpack refuses a version they do not list
 # and, read from the environment when cpack runs, the Authenticode key that
 # signs the Windows program and packages (GREETING_SIGN_KEY,
 # GREETING_SIGN_CERT, GREETING_SIGN_PASS_FILE: packaging/windows_signing.cmake).
@@ -32,11 +38,18 @@ include(GNUInstallDirs)
 
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH install_root)
 
-set(GREETING_MAINTAINER "greeting maintainers <greeting@example.org>" CACHE STRING
-    "Maintainer of the packages: a name and an address in angle brackets")
+set(GREETING_MAINTAINER "" CACHE STRING
+    "Maintainer of the packages, \"Name <address>\"; empty: the author of the last commit")
+# Build folders configured before the default was the release commit's
+# author keep the placeholder that was the default then.
+if(GREETING_MAINTAINER STREQUAL "greeting maintainers <greeting@example.org>")
+  set_property(CACHE GREETING_MAINTAINER PROPERTY VALUE "")
+endif()
 if(NOT GREETING_VERSION)
   set(GREETING_VERSION ${PROJECT_VERSION})
 endif()
+set(GREETING_RELEASE_NOTES "${install_root}/CHANGELOG.md" CACHE FILEPATH
+    "The release notes the packages' change log is made from")
 
 # The release's date, in seconds since 1970.
 find_package(Git QUIET)
@@ -46,6 +59,8 @@ elseif(GIT_FOUND AND EXISTS ${install_root}/.git)
   execute_process(COMMAND ${GIT_EXECUTABLE} -C ${install_root} log -1 --format=%ct
                   OUTPUT_VARIABLE GREETING_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
                   RESULT_VARIABLE git_failed)
+  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${install_root} log -1 "--format=%an <%ae>"
+                  OUTPUT_VARIABLE greeting_last_author OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   # A new commit changes the date: configure again after one.
   execute_process(COMMAND ${GIT_EXECUTABLE} -C ${install_root} rev-parse --path-format=absolute --git-path logs/HEAD
                   OUTPUT_VARIABLE git_head_log OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
@@ -57,11 +72,19 @@ if(NOT GREETING_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
   # A source tree without its history: the date of its top file.
   file(TIMESTAMP ${install_root}/CMakeLists.txt GREETING_SOURCE_DATE_EPOCH "%s" UTC)
 endif()
+# Who answers for the packages: the setting, else the release commit's
+# author; a tree without its history names its authors, at no address.
+if(NOT GREETING_MAINTAINER)
+  if(greeting_last_author MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
+    set(GREETING_MAINTAINER "${greeting_last_author}")
+  else()
+    set(GREETING_MAINTAINER "The greeting authors <greeting@localhost>")
+    message(WARNING "no commit names the packages' maintainer: set -DGREETING_MAINTAINER=\"Name <address>\"")
+  endif()
+endif()
 set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
 set(ENV{SOURCE_DATE_EPOCH} ${GREETING_SOURCE_DATE_EPOCH})
-string(TIMESTAMP GREETING_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 string(TIMESTAMP greeting_page_date "%Y-%m-%d" UTC)
-string(TIMESTAMP GREETING_RPM_CHANGELOG_DATE "%a %b %d %Y" UTC)
 set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
 
 # Directories the install makes are world-readable whatever the umask.
@@ -85,6 +108,17 @@ file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
      "set(ENV{SOURCE_DATE_EPOCH} ${GREETING_SOURCE_DATE_EPOCH})\n")
 set(CPACK_GREETING_SOURCE_DATE_EPOCH ${GREETING_SOURCE_DATE_EPOCH})
 set(CPACK_GREETING_OBJCOPY "${CMAKE_OBJCOPY}")
+
+# The change logs of the .deb and the RPM, from the release notes; cpack
+# refuses every package of a version they do not list
+# (packaging/release_notes_check.cmake).
+include(${install_root}/cmake/release_notes.cmake)
+greeting_release_notes(NOTES "${GREETING_RELEASE_NOTES}" VERSION ${GREETING_VERSION}
+                       MAINTAINER "${GREETING_MAINTAINER}" DEBIAN_CHANGELOG ${CMAKE_BINARY_DIR}/changelog
+                       RPM_CHANGELOG GREETING_RPM_CHANGELOG)
+set(CPACK_GREETING_RELEASE_NOTES "${GREETING_RELEASE_NOTES}")
+set(CPACK_GREETING_RELEASE_NOTES_LISTED ${greeting_release_notes_listed})
+set(greeting_notes_check ${install_root}/packaging/release_notes_check.cmake)
 
 if(WIN32)
   # Everything in the one installation folder, as Windows programs are.
@@ -138,7 +172,7 @@ if(WIN32)
   # greeting.exe is signed in the staging directory before it is packed,
   # the installer and the .msi once they are made, when a key is given
   # (packaging/windows_signing.cmake).
-  set(CPACK_PRE_BUILD_SCRIPTS ${install_root}/packaging/windows_sign_program.cmake)
+  set(CPACK_PRE_BUILD_SCRIPTS ${greeting_notes_check} ${install_root}/packaging/windows_sign_program.cmake)
   set(CPACK_POST_BUILD_SCRIPTS ${install_root}/packaging/windows_msi.cmake
                                ${install_root}/packaging/windows_sign_packages.cmake)
 elseif(EMSCRIPTEN)
@@ -160,7 +194,6 @@ else()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${install_root}/man/greeting.1)
   install(FILES ${CMAKE_BINARY_DIR}/greeting.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-  configure_file(${install_root}/packaging/changelog.in ${CMAKE_BINARY_DIR}/changelog @ONLY)
   if(greeting_static_pie)
     set(GREETING_LINTIAN_STATIC_TAG shared-library-lacks-prerequisites)
   else()
@@ -224,7 +257,7 @@ else()
   # more files in the package than `cmake --install` puts in place; the
   # script adds them in CPack's staging directory, so a plain install stays
   # as it is.
-  set(CPACK_PRE_BUILD_SCRIPTS ${install_root}/packaging/debian_files.cmake)
+  set(CPACK_PRE_BUILD_SCRIPTS ${greeting_notes_check} ${install_root}/packaging/debian_files.cmake)
   set(CPACK_POST_BUILD_SCRIPTS ${install_root}/packaging/debian_rebuild.cmake)
   set(CPACK_GREETING_PACKAGING_DIR ${install_root}/packaging)
   set(CPACK_GREETING_CHANGELOG ${CMAKE_BINARY_DIR}/changelog)

@@ -7,8 +7,8 @@
 #                                    last commit), to rebuild it from source
 #
 # rpmbuild makes both from its recipe, packaging/greeting.rpm.in, which
-# this file fills in with the package's version, texts and change-log date
-# (GREETING_RPM_CHANGELOG_DATE, the release's, from cmake/install.cmake);
+# this file fills in with the package's version, texts and change log
+# (GREETING_RPM_CHANGELOG, from the release notes: cmake/install.cmake);
 # packaging/rpm_packages.cmake runs it after the .deb is made, and signs
 # the packages with the gpg key named by GREETING_RPM_KEY in the
 # environment of cpack, when it is set.  Included by cmake/install.cmake,

@@ -20,3 +20,12 @@ endif()
 # As the install made it.
 greeting_sign("${program}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                        WORLD_READ WORLD_EXECUTE)
+
+# The installer's uninstaller is made inside makensis, which hands it to
+# this command before packing it, so that it is signed too.
+if(CPACK_GENERATOR STREQUAL "NSIS")
+  string(APPEND CPACK_NSIS_DEFINES
+         "\n!uninstfinalize '\"${CMAKE_COMMAND}\" -DGREETING_UNINSTALLER=\"%1\""
+         " -DCPACK_GREETING_SOURCE_DATE_EPOCH=${CPACK_GREETING_SOURCE_DATE_EPOCH}"
+         " -P \"${CMAKE_CURRENT_LIST_DIR}/windows_sign_uninstaller.cmake\"' = 0")
+endif()
