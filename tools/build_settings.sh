@@ -20,9 +20,10 @@
 # this tree, takes its objects from the cache.  CCACHE_DIR chooses the
 # cache (ccache's own default otherwise); GREETING_NO_CCACHE=1 builds
 # without it.  A build folder keeps the launcher it was configured with.
-# The reproducibility checks build their second copies through the
-# -package presets, which set CCACHE_DISABLE=1, so that both sets of bytes
-# come from the compiler itself.
+# The -package presets name no launcher whatever the environment says: the
+# reproducibility checks build their second copies through them, so that
+# both sets of bytes come from the compiler itself, and a release built by
+# hand needs no ccache.
 
 jobs=$(nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs
