@@ -8,16 +8,16 @@ count as any other, or what a block runs goes unseen by chance.
 """
 
 import importlib.machinery
-import importlib.util
 import os
 import sys
 import tempfile
+import types
 import unittest
 
-loader = importlib.machinery.SourceFileLoader("check_guides", sys.argv.pop(1))
-spec = importlib.util.spec_from_loader("check_guides", loader)
-check_guides = importlib.util.module_from_spec(spec)
-loader.exec_module(check_guides)
+# The check is a script, not a module: its file is loaded by path.
+check_guides = types.ModuleType("check_guides")
+check_guides.__file__ = sys.argv.pop(1)
+importlib.machinery.SourceFileLoader("check_guides", check_guides.__file__).exec_module(check_guides)
 
 GUIDE = "guide.md"
 # A program of a package that no required one depends on, present wherever
