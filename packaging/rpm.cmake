@@ -33,7 +33,7 @@ string(TOUPPER "${summary_first}" summary_first)
 set(GREETING_RPM_SUMMARY "${summary_first}${summary_rest}")
 # rpm tools look for the recipe in a source package under the package's
 # name and rpm's own extension for it: under any other name rpmlint finds
-# none in the source package (its no-spec-file error), nor does a
+# none in the source package (and fails it), nor does a
 # distribution's rebuild.
 set(CPACK_GREETING_RPM_RECIPE ${CMAKE_BINARY_DIR}/greeting.spec)
 configure_file(${install_root}/packaging/greeting.rpm.in ${CPACK_GREETING_RPM_RECIPE} @ONLY)
